@@ -1,0 +1,12 @@
+// The machine memory: 8388608 cells, zero at start.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::uint32_t kMemoryCells = 8388608;
+constexpr std::uint32_t kLastAddress = kMemoryCells - 1;
+
+extern std::int32_t data[kMemoryCells];
+
+// One unsigned comparison rejects negative and too large numbers alike.
+inline bool is_valid_address(std::int32_t address) { return static_cast<std::uint32_t>(address) <= kLastAddress; }

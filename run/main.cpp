@@ -1,0 +1,18 @@
+// run: executes a machine program file with standard input and standard
+// output as the machine's, for problem setters.
+#include "console_io.h"
+#include "interpreter.h"
+#include "parser.h"
+#include "testlib.h"
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) quitf(_fail, "Program must be run with the following arguments: <source-code-file>");
+  // "stdout" names the interactor's output and no file: nothing is opened for it.
+  char stdout_name[] = "stdout";
+  char* library_args[] = {argv[0], argv[1], stdout_name, nullptr};
+  registerInteraction(3, library_args);
+  read_program();
+  ConsoleIo io;
+  run(io);
+  return 0;
+}

@@ -1,0 +1,39 @@
+// scorer: runs the test's machine program on the contestant's output and
+// scores the test by the printed lines that read exactly "ok".
+#include <cstdio>
+#include <cstdlib>
+
+#include "interpreter.h"
+#include "parser.h"
+#include "scorer_io.h"
+#include "testlib.h"
+
+namespace {
+
+constexpr const char* kEvalRecord = "/tmp/_eval.score";
+constexpr int kFullMarks = 10;
+
+int score = 0;
+
+void print_score() { std::fprintf(stderr, "%d\n", score); }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // Every verdict text goes into the record; if it cannot be opened the
+  // check still runs and ends with the same exit code.
+  if (std::freopen(kEvalRecord, "w", stderr) == nullptr) std::fclose(stderr);
+  registerTestlibCmd(argc, argv);
+  std::atexit(print_score);
+  read_program();
+  ScorerIo io;
+  run(io);
+
+  const int count = pout.ok_lines();
+  if (count >= kFullMarks) {
+    score = kFullMarks;
+    quitf(_ok, "there are %d lines \"ok\"", count);
+  }
+  score = count;
+  quitp(count / 10.0, "there are %d lines \"ok\"", count);
+}

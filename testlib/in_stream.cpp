@@ -1,0 +1,140 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "byte_scan.h"
+#include "testlib.h"
+#include "testlib_detail.h"
+
+using testlib_detail::find_blank;
+using testlib_detail::skip_blanks;
+
+InStream inf, ouf, ans;
+
+namespace {
+
+constexpr std::size_t kBufferBytes = 256 * 1024;
+
+// An optional minus, then "0" or a non-zero digit followed by digits; "-0" is
+// not of the form.
+bool has_integer_form(std::string_view s) {
+  const std::string_view digits = !s.empty() && s[0] == '-' ? s.substr(1) : s;
+  if (digits.empty()) return false;
+  for (const char c : digits)
+    if (c < '0' || c > '9') return false;
+  if (digits[0] == '0') return digits.size() == 1 && digits.size() == s.size();
+  return true;
+}
+
+// Of an integer of the form above, at most 20 bytes long.
+bool fits_int64(std::string_view s, std::int64_t& value) {
+  const bool negative = s[0] == '-';
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+  std::uint64_t magnitude = 0;
+  for (const char c : s.substr(negative)) {
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (magnitude > (limit - digit) / 10) return false;
+    magnitude = magnitude * 10 + digit;
+  }
+  value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+  return true;
+}
+
+}  // namespace
+
+void InStream::open_file(const char* path, TMode mode) {
+  if (fd_ > STDERR_FILENO) ::close(fd_);
+  mode_ = mode;
+  name_ = path;
+  byte255_ = kEndOfInput;
+  pos_ = end_ = nullptr;
+  // Non-blocking only for the open itself, so that a FIFO without a writer
+  // reads as empty instead of stalling the check.
+  fd_ = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  at_end_ = fd_ < 0;
+  if (fd_ < 0) return;
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  buffer_.resize(kBufferBytes);
+}
+
+void InStream::open_stdin(TMode mode) {
+  mode_ = mode;
+  name_ = "stdin";
+  byte255_ = -1;
+  fd_ = STDIN_FILENO;
+  pos_ = end_ = nullptr;
+  at_end_ = false;
+  buffer_.resize(kBufferBytes);
+}
+
+bool InStream::refill() {
+  if (at_end_) return false;
+  ssize_t n;
+  do {
+    n = ::read(fd_, buffer_.data(), buffer_.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) quit(_fail, "Can not read from \"" + name_ + "\": " + std::strerror(errno));
+  if (n == 0) {
+    at_end_ = true;
+    pos_ = end_ = nullptr;
+    return false;
+  }
+  pos_ = buffer_.data();
+  end_ = pos_ + n;
+  return true;
+}
+
+bool InStream::seekEof() {
+  for (;;) {
+    pos_ = skip_blanks(pos_, end_);
+    if (pos_ != end_) return false;
+    if (!refill()) return true;
+  }
+}
+
+// Reads the run of non-blank bytes that starts at the current position.
+void InStream::read_token(Token& token) {
+  token.clear();
+  for (;;) {
+    const unsigned char* stop = find_blank(pos_, end_);
+    token.append(pos_, stop);
+    pos_ = stop;
+    if (pos_ != end_ || !refill()) return;
+  }
+}
+
+Token InStream::readWord() {
+  if (seekEof()) quit(_unexpected_eof, "Unexpected end of file - token expected");
+  Token token;
+  read_token(token);
+  return token;
+}
+
+Token InStream::readWord(const std::string& pattern, const std::string&) {
+  Token token = readWord();
+  const std::string_view members = std::string_view(pattern).substr(1, pattern.size() - 2);
+  if (token.length() != 1 || members.find(token.head()[0]) == std::string_view::npos)
+    quit(_wa, "Token \"" + token.shown() + "\" doesn't correspond to pattern \"" + pattern + "\"");
+  return token;
+}
+
+int InStream::readInteger() {
+  if (seekEof()) quit(_unexpected_eof, "Unexpected end of file - int32 expected");
+  Token token;
+  read_token(token);
+  const std::string_view text = token.head();
+  if (token.length() > 20 || !has_integer_form(text))
+    quit(_pe, "Expected integer, but \"" + token.shown() + "\" found");
+  std::int64_t value;
+  if (!fits_int64(text, value)) quit(_pe, "Expected int64, but \"" + token.shown() + "\" found");
+  if (value < INT32_MIN || value > INT32_MAX) quit(_pe, "Expected int32, but \"" + token.shown() + "\" found");
+  return static_cast<int>(value);
+}
+
+void InStream::quit(TResult result, const std::string& message) {
+  if (mode_ != _output && result != _fail) testlib_detail::raise_verdict(_fail, message + " (" + name_ + ")");
+  testlib_detail::raise_verdict(result, message);
+}

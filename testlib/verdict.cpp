@@ -1,0 +1,132 @@
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "testlib.h"
+#include "testlib_detail.h"
+
+namespace testlib_detail {
+
+RunMode run_mode = RunMode::none;
+std::string report_path;
+bool report_xml = false;
+
+}  // namespace testlib_detail
+
+using namespace testlib_detail;
+
+namespace {
+
+constexpr std::size_t kMessageBytes = 1023;
+
+struct Outcome {
+  const char* prefix;
+  int exit_code;
+  const char* report_name;
+};
+
+Outcome outcome_of(TResult result) {
+  switch (result) {
+    case _ok: return {"ok ", 0, "accepted"};
+    case _wa: return {"wrong answer ", 1, "wrong-answer"};
+    case _pe: return {"wrong output format ", 2, "presentation-error"};
+    case _dirt: return {"wrong output format ", 2, "presentation-error"};
+    case _points: return {"points ", 0, "points"};
+    case _unexpected_eof: return {"wrong output format ", 2, "unexpected-eof"};
+    case _fail: break;
+  }
+  return {"FAIL ", 3, "fail"};
+}
+
+std::string xml_escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += static_cast<unsigned char>(c) < 32 ? '.' : c;
+    }
+  }
+  return out;
+}
+
+std::string report_text(const Verdict& verdict) {
+  if (!report_xml) return verdict.message;
+  std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+  text += "<result outcome = \"" + std::string(outcome_of(verdict.result).report_name) + "\"";
+  if (verdict.result == _points) text += " points = \"" + verdict.points + "\"";
+  return text + ">" + xml_escaped(verdict.message) + "</result>\n";
+}
+
+bool write_report(const Verdict& verdict) {
+  FILE* file = std::fopen(report_path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const std::string text = report_text(verdict);
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
+}
+
+void write_stderr(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+[[noreturn]] void report_and_exit(const Verdict& verdict) {
+  if (report_path.empty()) {
+    write_stderr(outcome_of(verdict.result).prefix + verdict.message + "\n");
+  } else if (write_report(verdict)) {
+    write_stderr("\nSee file to check exit message\n");
+  } else {
+    write_stderr("FAIL Can not write to the result file\n");
+    std::exit(3);
+  }
+  std::exit(outcome_of(verdict.result).exit_code);
+}
+
+VerdictHandler verdict_handler = report_and_exit;
+
+std::string formatted(const char* format, va_list args) {
+  char buffer[kMessageBytes + 1];
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  return buffer;
+}
+
+// Ten decimals, trailing zeros stripped, then one "0": 0.3 gives "0.30".
+std::string points_text(double points) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.10f", points);
+  std::string text = buffer;
+  text.erase(text.find_last_not_of('0') + 1);
+  return text + "0";
+}
+
+}  // namespace
+
+void set_verdict_handler(VerdictHandler handler) { verdict_handler = handler; }
+
+void testlib_detail::raise_verdict(TResult result, std::string message, std::string points) {
+  if (result == _ok && run_mode == RunMode::checker && !ouf.seekEof()) {
+    result = _dirt;
+    message = "Extra information in the output file";
+  }
+  if (message.size() > kMessageBytes) message.resize(kMessageBytes);
+  verdict_handler(Verdict{result, std::move(message), std::move(points)});
+  std::abort();  // a handler that returns has broken its contract
+}
+
+void quitf(TResult result, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string message = formatted(format, args);
+  va_end(args);
+  raise_verdict(result, std::move(message));
+}
+
+void quitp(double points, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string message = formatted(format, args);
+  va_end(args);
+  std::string text = points_text(points);
+  raise_verdict(_points, message.empty() ? text : text + " " + message, text);
+}
