@@ -20,9 +20,10 @@ void print_score() { std::fprintf(stderr, "%d\n", score); }
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // Every verdict text goes into the record; if it cannot be opened the
-  // check still runs and ends with the same exit code.
-  if (std::freopen(kEvalRecord, "w", stderr) == nullptr) std::fclose(stderr);
+  // Every verdict text goes into the record. If it cannot be opened the check
+  // still runs and ends with the same exit code, its texts going nowhere; the
+  // diagnostic descriptor stays taken, so no file opened later can become it.
+  if (std::freopen(kEvalRecord, "w", stderr) == nullptr) std::freopen("/dev/null", "w", stderr);
   registerTestlibCmd(argc, argv);
   std::atexit(print_score);
   read_program();

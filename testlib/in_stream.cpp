@@ -58,6 +58,9 @@ void InStream::open_file(const char* path, TMode mode) {
   if (fd_ < 0) return;
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   buffer_.resize(kBufferBytes);
+  // Read at once, so that a file that cannot be read at all (a directory)
+  // fails the check before it starts.
+  refill();
 }
 
 void InStream::open_stdin(TMode mode) {

@@ -77,8 +77,11 @@ void write_stderr(const std::string& text) { std::fwrite(text.data(), 1, text.si
   } else if (write_report(verdict)) {
     write_stderr("\nSee file to check exit message\n");
   } else {
+    // No at-exit routine runs: a failure must not be followed by a score
+    // line the checker set for the verdict it meant to give.
     write_stderr("FAIL Can not write to the result file\n");
-    std::exit(3);
+    std::fflush(stderr);
+    std::_Exit(3);
   }
   std::exit(outcome_of(verdict.result).exit_code);
 }

@@ -1,0 +1,86 @@
+// run as a problem setter uses it: a program file, standard input and output,
+// the verdict line on standard error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace {
+
+struct Session {
+  std::string name;
+  std::vector<std::string> args;  // "{prog}" stands for the program file
+  std::string program;
+  std::string input;
+  std::string out;
+  std::string err;
+  int exit_code;
+};
+
+void PrintTo(const Session& c, std::ostream* os) { *os << c.name; }
+
+class RunSessions : public ::testing::TestWithParam<Session> {};
+
+TEST_P(RunSessions, WriteStreamsAndExit) {
+  const Session& s = GetParam();
+  TempDir dir;
+  const std::string program = dir.write("prog.txt", s.program);
+  std::vector<std::string> argv{RUN};
+  for (const std::string& a : s.args) argv.push_back(a == "{prog}" ? program : a);
+  const ProcessResult r = run_process(argv, s.input);
+  EXPECT_EQ(r.exit_code, s.exit_code);
+  EXPECT_EQ(r.out, s.out);
+  EXPECT_EQ(r.err, s.err);
+}
+
+const std::string kHalt = " if @ 1 @ -1";
+const std::string kUsage = "FAIL Program must be run with the following arguments: <source-code-file>\n";
+const std::string kEchoCodes = "getc $ 0 puti $ 0 putc @ 32 getc $ 0 puti $ 0 putc @ 32 getc $ 0 puti $ 0" + kHalt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunSessions,
+    ::testing::Values(
+        Session{"Hello", {"{prog}"}, "= $ 0 @ 72 putc $ 0" + kHalt, "", "H", "", 0},
+        Session{"NoArgument", {}, "", "", "", kUsage, 3},
+        Session{"TwoArguments", {"{prog}", "x"}, "", "", "", kUsage, 3},
+        Session{"Help", {"--help"}, "", "", "",
+                "\nuntitled checker\nChecks one contestant's output and reports the verdict.\n\n"
+                "Program must be run with the following arguments: \n"
+                "    <input-file> <output-file> <answer-file> [<report-file> [<-appes>]]\n\n",
+                3},
+        Session{"EmptyProgram", {"{prog}"}, " \n", "", "", "wrong answer Runtime Error\n", 1},
+        Session{"MissingProgram", {"/nonexistent/prog"}, "", "", "", "wrong answer Runtime Error\n", 1},
+        Session{"OutputBeforeAFaultIsKept", {"{prog}"}, "putc @ 65", "", "A", "wrong answer Runtime Error\n", 1},
+        Session{"EndOfInputIs26", {"{prog}"}, kEchoCodes, "", "26 26 26", "", 0},
+        Session{"Byte255IsMinusOneAnd128IsMinus128", {"{prog}"}, kEchoCodes, "\xff\x80\x1a", "-1 -128 26", "", 0},
+        Session{"IntegerThenTheBlankAfterIt", {"{prog}"}, "geti $ 0 puti $ 0 getc $ 0 puti $ 0" + kHalt, "12\nrest",
+                "1210", "", 0},
+        Session{"IntegerAtTheEnd", {"{prog}"}, "geti $ 0" + kHalt, " \n ", "", "wrong output format Unexpected end of file - int32 expected\n", 2},
+        Session{"IntegerWithPlus", {"{prog}"}, "geti $ 0" + kHalt, "+5", "", "wrong output format Expected integer, but \"+5\" found\n", 2},
+        Session{"TimeLimit", {"{prog}"}, "putc @ 46 if @ 1 @ 1", "", std::string(5'000'000, '.'),
+                "wrong answer Time Limit Exceeded\n", 1},
+        Session{"MalformedProgramReadsNoInput", {"{prog}"}, "getc $ 0 bad", "", "", "FAIL invalid instruction type \"bad\"\n", 3}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Run, AProgramHaltingOnItsTenMillionthStepEndsNormally) {
+  TempDir dir;
+  const std::string loop = "+ $ 0 @ 1 $ 0 < $ 0 @ 3333333 $ 1 if $ 1 @ 1 ";
+  ProcessResult r = run_process({RUN, dir.write("halts", loop + "puti $ 0 if @ 1 @ -1")});
+  EXPECT_EQ(r.exit_code, 1);  // the puti makes it 10,000,001
+  EXPECT_EQ(r.err, "wrong answer Time Limit Exceeded\n");
+  r = run_process({RUN, dir.write("halts", loop + "if @ 1 @ -1")});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Run, CreatesNoFile) {
+  TempDir dir;
+  const std::string program = dir.write("prog.txt", "putc @ 79" + kHalt);
+  const ProcessResult r = run_process({"/bin/sh", "-c", "cd " + dir.path("") + " && " RUN " prog.txt && ls"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "Oprog.txt\n");
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Runs a real program of the kit as a child process, for tests that see it
+// from outside: exit code and standard streams.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+  int exit_code = -1;  // -1 when the child did not exit normally or timed out
+  std::string out;
+  std::string err;
+};
+
+// argv[0] is the program's path; the child reads `input` on standard input.
+// A child still running after the timeout is killed. With `private_tmp`, the
+// child runs in a mount namespace of its own where that directory is /tmp.
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = {},
+                          int timeout_seconds = 60, const std::string& private_tmp = {},
+                          bool read_only_tmp = false);
+
+// A fresh directory under /var/tmp (outside /tmp, so that a private /tmp does
+// not hide it), removed with its files on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // Writes `content` to a file of that name in the directory; returns its path.
+  std::string write(const std::string& name, const std::string& content) const;
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
+};
+
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+// The eval record every checker writes.
+constexpr const char* kEvalRecord = "/tmp/_eval.score";
+
+// Runs checkers on an eval record of the test's own. Where the test may make
+// mount namespaces (as root), each checker gets a private /tmp inside the
+// test's directory, so checks of parallel tests and of anything else on the
+// machine never meet; elsewhere the real record is used, and the CTest lock
+// "eval_record" keeps such tests to one at a time.
+class CheckerSandbox {
+ public:
+  explicit CheckerSandbox(const TempDir& dir);
+  static bool is_private();
+  // The record's path as the test sees it.
+  const std::string& record_path() const { return record_path_; }
+  bool record_exists() const { return file_exists(record_path_); }
+  std::string record() const { return read_file(record_path_); }
+  ProcessResult run(const std::vector<std::string>& argv, const std::string& input = {},
+                    int timeout_seconds = 60) const;
+  // As run, with /tmp read-only; only where is_private().
+  ProcessResult run_with_read_only_tmp(const std::vector<std::string>& argv) const;
+
+ private:
+  std::string tmp_;
+  std::string record_path_;
+};
