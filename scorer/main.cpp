@@ -3,17 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "interpreter.h"
-#include "parser.h"
+#include "check.h"
 #include "scorer_io.h"
 #include "testlib.h"
 
 namespace {
 
 constexpr const char* kEvalRecord = "/tmp/_eval.score";
-constexpr int kFullMarks = 10;
-
-int score = 0;
 
 void print_score() { std::fprintf(stderr, "%d\n", score); }
 
@@ -26,15 +22,6 @@ int main(int argc, char* argv[]) {
   if (std::freopen(kEvalRecord, "w", stderr) == nullptr) std::freopen("/dev/null", "w", stderr);
   registerTestlibCmd(argc, argv);
   std::atexit(print_score);
-  read_program();
   ScorerIo io;
-  run(io);
-
-  const int count = pout.ok_lines();
-  if (count >= kFullMarks) {
-    score = kFullMarks;
-    quitf(_ok, "there are %d lines \"ok\"", count);
-  }
-  score = count;
-  quitp(count / 10.0, "there are %d lines \"ok\"", count);
+  score_test(io);
 }

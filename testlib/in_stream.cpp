@@ -16,7 +16,10 @@ InStream inf, ouf, ans;
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 256 * 1024;
+#ifndef TESTLIB_BUFFER_BYTES
+#define TESTLIB_BUFFER_BYTES (256 * 1024)
+#endif
+constexpr std::size_t kBufferBytes = TESTLIB_BUFFER_BYTES;
 
 // An optional minus, then "0" or a non-zero digit followed by digits; "-0" is
 // not of the form.
@@ -44,6 +47,10 @@ bool fits_int64(std::string_view s, std::int64_t& value) {
 }
 
 }  // namespace
+
+InStream::~InStream() {
+  if (fd_ > STDERR_FILENO) ::close(fd_);
+}
 
 void InStream::open_file(const char* path, TMode mode) {
   if (fd_ > STDERR_FILENO) ::close(fd_);

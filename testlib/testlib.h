@@ -28,6 +28,11 @@ enum TMode { _input, _output, _answer };
 // size is read in bounded memory.
 class InStream {
  public:
+  InStream() = default;
+  ~InStream();
+  InStream(const InStream&) = delete;
+  InStream& operator=(const InStream&) = delete;
+
   // Opens `path`; a file that cannot be opened reads as empty.
   void open_file(const char* path, TMode mode);
   // Reads standard input as raw bytes.

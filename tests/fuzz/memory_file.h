@@ -1,0 +1,29 @@
+// Fuzz inputs as files: the library reads files by name.
+#pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <string>
+
+class MemoryFile {
+ public:
+  MemoryFile(const void* bytes, std::size_t size) : fd_(memfd_create("fuzz", 0)) {
+    for (std::size_t done = 0; done < size;) {
+      const ssize_t n = write(fd_, static_cast<const char*>(bytes) + done, size - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
+  }
+  ~MemoryFile() { close(fd_); }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_;
+  std::string path_;
+};
