@@ -168,6 +168,20 @@ for p in a_arith b_memory c_jumps d_divide e_geti f_blanks g_token; do
   fi
 done
 
+# The smallest check timed like the others: what every benchmark pays before
+# its first step; and `cat` of each reading benchmark's file as the baseline
+# of this machine's page-cache read speed.
+tiny_wall=$(time_scorer "$programs/f_blanks.txt" "$tmp/empty.txt")
+declare -A cat_wall
+time_cat() {
+  local i t0 t1
+  cat "$1" >/dev/null
+  for ((i = 0; i < runs; i++)); do
+    t0=$(now_us); cat "$1" >/dev/null; t1=$(now_us); echo $((t1 - t0))
+  done | median
+}
+for p in e_geti f_blanks g_token; do cat_wall[$p]=$(time_cat "${output[$p]}"); done
+
 # Start-up: batches of STARTUP_RUNS processes of `scorer` on the smallest check
 # (f_blanks.txt on an empty output: ten "ok" lines, verdict ok) and of
 # /bin/true, interleaved; median per-process time of 7 batches each.
@@ -197,7 +211,8 @@ echo "machine: $(nproc) cpu, $(awk -F': ' '/model name/ { print $2; exit }' /pro
   "THP $(cat /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null || echo '?')"
 echo "wall = median of $runs runs, whole process, files in the page cache"
 echo
-printf '%-10s %10s %9s %8s %-10s %8s %-10s\n' bench steps "wall ms" "ns/step" "(1.5-3)" "Ir/step" "(<= 16)"
+echo "net = (wall - wall of the tiny check, $(awk -v w="$tiny_wall" 'BEGIN { print w / 1000 }') ms) / steps"
+printf '%-10s %10s %9s %8s %-10s %8s %8s %-10s\n' bench steps "wall ms" "ns/step" "(1.5-3)" "net ns" "Ir/step" "(<= 16)"
 for p in a_arith b_memory c_jumps d_divide e_geti; do
   ns=$(awk -v w="${wall[$p]}" -v s="${steps[$p]}" 'BEGIN { printf "%.2f", w * 1000 / s }')
   ns_mark=$(mark "$ns" "<=" 3)
@@ -208,11 +223,12 @@ for p in a_arith b_memory c_jumps d_divide e_geti; do
     ips=-; ir_mark=
   fi
   [[ $p == b_memory || $p == e_geti ]] && ns_mark="(info)" && ir_mark="(info)${ir_mark:+ $ir_mark}"
-  printf '%-10s %10d %9.1f %8s %-10s %8s %-10s\n' "$p" "${steps[$p]}" "$(awk -v w="${wall[$p]}" 'BEGIN { print w / 1000 }')" \
-    "$ns" "$ns_mark" "$ips" "$ir_mark"
+  net=$(awk -v w="${wall[$p]}" -v t="$tiny_wall" -v s="${steps[$p]}" 'BEGIN { printf "%.2f", (w - t) * 1000 / s }')
+  printf '%-10s %10d %9.1f %8s %-10s %8s %8s %-10s\n' "$p" "${steps[$p]}" "$(awk -v w="${wall[$p]}" 'BEGIN { print w / 1000 }')" \
+    "$ns" "$ns_mark" "$net" "$ips" "$ir_mark"
 done
 echo
-printf '%-10s %11s %9s %9s %-16s %9s\n' bench bytes "wall ms" "MB/s" target "Ir/byte"
+printf '%-10s %11s %9s %9s %-16s %9s %11s\n' bench bytes "wall ms" "MB/s" target "Ir/byte" "cat MB/s"
 for p in e_geti f_blanks g_token; do
   bytes=$(stat -c %s "${output[$p]}")
   mbs=$(awk -v b="$bytes" -v w="${wall[$p]}" 'BEGIN { printf "%.0f", b / w }')
@@ -223,8 +239,9 @@ for p in e_geti f_blanks g_token; do
   esac
   ipb=-
   [[ -n ${ir[$p]} ]] && ipb=$(awk -v i="${ir[$p]}" -v b="$bytes" 'BEGIN { printf "%.3f", i / b }')
-  printf '%-10s %11d %9.1f %9s %-16s %9s\n' "$p" "$bytes" "$(awk -v w="${wall[$p]}" 'BEGIN { print w / 1000 }')" \
-    "$mbs" ">= $target $(mark "$mbs" ">=" "$target")" "$ipb"
+  cat_mbs=$(awk -v b="$bytes" -v w="${cat_wall[$p]}" 'BEGIN { printf "%.0f", b / w }')
+  printf '%-10s %11d %9.1f %9s %-16s %9s %11s\n' "$p" "$bytes" "$(awk -v w="${wall[$p]}" 'BEGIN { print w / 1000 }')" \
+    "$mbs" ">= $target $(mark "$mbs" ">=" "$target")" "$ipb" "$cat_mbs"
 done
 echo
 ratio=$(awk -v s="$su_scorer" -v t="$su_true" 'BEGIN { printf "%.2f", s / t }')

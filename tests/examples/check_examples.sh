@@ -4,7 +4,8 @@
 # exit code with the example's expected.txt.
 #
 # Usage: check_examples.sh EXAMPLES_DIR DOC_FILE NAME=PATH...
-#   EXAMPLES_DIR  folder whose sub-folders each hold one expected.txt
+#   EXAMPLES_DIR  folder whose sub-folders each hold one expected.txt, or one
+#                 such folder itself
 #   DOC_FILE      markdown file that must quote every program of
 #                 EXAMPLES_DIR/language/ verbatim in a fenced block
 #                 ("-" to skip that check)
@@ -14,7 +15,7 @@
 # Format of expected.txt: lines that begin with "#" are comments, wherever
 # they stand (no record line of these programs begins with "#").  Each check
 # is one block:
-#   == <program> <argument>...     arguments are paths relative to the folder
+#   == <program> <argument>...     paths, relative to the folder or absolute
 #   exit <code>                    expected exit code
 #   <line>...                      expected content, one line per line
 # For `scorer` and the comparators the content is /tmp/_eval.score.  For
@@ -82,7 +83,7 @@ run_block() {
     fi
     local f
     for f in "${args[@]}"; do
-        if [[ ! -e $dir/$f ]]; then
+        if ! (cd "$dir" && [[ -e $f ]]); then
             fail "$label: file $f does not exist"
             return
         fi
@@ -188,6 +189,10 @@ check_folder() {
 }
 
 found=0
+if [[ -f $examples/expected.txt ]]; then
+    found=1
+    check_folder "$examples"
+fi
 for d in "$examples"/*/; do
     d=${d%/}
     [[ -f $d/expected.txt ]] || continue
