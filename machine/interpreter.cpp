@@ -39,6 +39,8 @@ Step fault_step;
 MachineIo* machine_io;
 
 const Step* fault_handler(const Step*) { runtime_error(); }
+// A halted machine stays where it is, so a run of steps may pass over the halt.
+const Step* halt_handler(const Step* s) { return s; }
 
 template <Access K>
 std::int32_t& cell_of(std::int32_t* p) {
@@ -60,9 +62,9 @@ std::int32_t value_of(std::int32_t* p) {
 }
 
 const Step* step_numbered(std::int32_t number) {
-  if (number == -1) return &halt_step;
-  if (static_cast<std::uint32_t>(number) - 1 >= static_cast<std::uint32_t>(code_l)) return &fault_step;
-  return &steps[number];
+  if (static_cast<std::uint32_t>(number) - 1 < static_cast<std::uint32_t>(code_l)) [[likely]]
+    return &steps[number];
+  return number == -1 ? &halt_step : &fault_step;
 }
 
 template <Access K>
@@ -206,13 +208,20 @@ void decode_program() {
   }
   steps[code_l + 1].handler = fault_handler;
   fault_step.handler = fault_handler;
+  halt_step.handler = halt_handler;
 }
+
+// Steps run in whole chunks while the budget cannot run out inside one: a
+// chunk then needs no halt or budget test per step.
+constexpr std::int32_t kChunkSteps = 64;
 
 }  // namespace
 
 std::int32_t divide(std::int32_t a, std::int32_t b) {
   if (b == 0) runtime_error();
-  return a >= 0 ? a / b : ~(~a / b);
+  // ~a is a ^ -1: complementing by the sign mask covers both cases without a branch.
+  const std::int32_t sign = a >> 31;
+  return ((a ^ sign) / b) ^ sign;
 }
 
 void runtime_error() { quitf(_wa, "Runtime Error"); }
@@ -225,11 +234,17 @@ void run(MachineIo& io) {
   decode_program();
   machine_io = &io;
   std::int32_t budget = kStepBudget;
-  for (const Step* s = &steps[1];;) {
+  const Step* s = &steps[1];
+  for (; budget > kChunkSteps; budget -= kChunkSteps) {
+#pragma GCC unroll 64
+    for (int i = 0; i < kChunkSteps; ++i) s = s->handler(s);
+    if (s == &halt_step) return;
+  }
+  for (;;) {
     s = s->handler(s);
     if (s == &halt_step) return;
-    // The budget is spent only by an instruction whose successor is valid.
-    if (--budget == 0) [[unlikely]] {
+    // The last instruction the budget allows may still halt or fault.
+    if (--budget == 0) {
       if (s == &fault_step || s == &steps[code_l + 1]) runtime_error();
       quitf(_wa, "Time Limit Exceeded");
     }

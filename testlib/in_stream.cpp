@@ -64,10 +64,10 @@ void InStream::open_file(const char* path, TMode mode) {
   at_end_ = fd_ < 0;
   if (fd_ < 0) return;
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  buffer_.resize(kBufferBytes);
   // Read at once, so that a file that cannot be read at all (a directory)
-  // fails the check before it starts.
-  refill();
+  // fails the check before it starts. The answer is never read, and so never
+  // judged.
+  if (mode != _answer) refill();
 }
 
 void InStream::open_stdin(TMode mode) {
@@ -77,14 +77,14 @@ void InStream::open_stdin(TMode mode) {
   fd_ = STDIN_FILENO;
   pos_ = end_ = nullptr;
   at_end_ = false;
-  buffer_.resize(kBufferBytes);
 }
 
 bool InStream::refill() {
   if (at_end_) return false;
+  if (!buffer_) buffer_.reset(new unsigned char[kBufferBytes]);
   ssize_t n;
   do {
-    n = ::read(fd_, buffer_.data(), buffer_.size());
+    n = ::read(fd_, buffer_.get(), kBufferBytes);
   } while (n < 0 && errno == EINTR);
   if (n < 0) quit(_fail, "Can not read from \"" + name_ + "\": " + std::strerror(errno));
   if (n == 0) {
@@ -92,7 +92,7 @@ bool InStream::refill() {
     pos_ = end_ = nullptr;
     return false;
   }
-  pos_ = buffer_.data();
+  pos_ = buffer_.get();
   end_ = pos_ + n;
   return true;
 }
@@ -131,17 +131,39 @@ Token InStream::readWord(const std::string& pattern, const std::string&) {
   return token;
 }
 
+// The common case, read in place: an integer of the form, in the signed
+// 32-bit range, followed by a blank well inside the buffer. Anything else is
+// left to the general reader, which judges it.
+bool InStream::read_plain_integer(int& value) {
+  const unsigned char* p = pos_;
+  while (p != end_ && testlib_detail::is_blank(*p)) ++p;
+  if (end_ - p <= 16) return false;
+  const bool negative = *p == '-';
+  const unsigned char* const digits = p + negative;
+  const unsigned length = testlib_detail::leading_digits(digits);
+  if (length == 0 || length > 10 || !testlib_detail::is_blank(digits[length])) return false;
+  if (digits[0] == '0' && (length > 1 || negative)) return false;
+  std::uint64_t magnitude = testlib_detail::digits_value(digits, length < 8 ? length : 8);
+  for (unsigned i = 8; i < length; ++i) magnitude = magnitude * 10 + (digits[i] - '0');
+  if (magnitude > std::uint64_t{INT32_MAX} + negative) return false;
+  value = static_cast<int>(negative ? 0 - magnitude : magnitude);
+  pos_ = digits + length;
+  return true;
+}
+
 int InStream::readInteger() {
+  int value;
+  if (read_plain_integer(value)) return value;
   if (seekEof()) quit(_unexpected_eof, "Unexpected end of file - int32 expected");
   Token token;
   read_token(token);
   const std::string_view text = token.head();
   if (token.length() > 20 || !has_integer_form(text))
     quit(_pe, "Expected integer, but \"" + token.shown() + "\" found");
-  std::int64_t value;
-  if (!fits_int64(text, value)) quit(_pe, "Expected int64, but \"" + token.shown() + "\" found");
-  if (value < INT32_MIN || value > INT32_MAX) quit(_pe, "Expected int32, but \"" + token.shown() + "\" found");
-  return static_cast<int>(value);
+  std::int64_t wide;
+  if (!fits_int64(text, wide)) quit(_pe, "Expected int64, but \"" + token.shown() + "\" found");
+  if (wide < INT32_MIN || wide > INT32_MAX) quit(_pe, "Expected int32, but \"" + token.shown() + "\" found");
+  return static_cast<int>(wide);
 }
 
 void InStream::quit(TResult result, const std::string& message) {

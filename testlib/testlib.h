@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "token.h"
 
@@ -64,12 +64,13 @@ class InStream {
  private:
   bool refill();
   void read_token(Token& token);
+  bool read_plain_integer(int& value);
 
   int fd_ = -1;
   TMode mode_ = _input;
   std::string name_;
   char byte255_ = kEndOfInput;
-  std::vector<unsigned char> buffer_;
+  std::unique_ptr<unsigned char[]> buffer_;  // allocated, not cleared, on the first read
   const unsigned char* pos_ = nullptr;
   const unsigned char* end_ = nullptr;
   bool at_end_ = true;

@@ -34,23 +34,33 @@ void PrintTo(const IntegerCase& c, std::ostream* os) { *os << ::testing::PrintTo
 
 class IntegerTokens : public Readers, public ::testing::WithParamInterface<IntegerCase> {};
 
+// Each token is read at the very end of a file and again well inside a
+// buffer, where integers are read in place.
 TEST_P(IntegerTokens, ReadAsTheFormAndRangeRequire) {
   const IntegerCase& c = GetParam();
-  InStream& in = open(c.text);
-  int value = 0;
-  const Verdict v = verdict_of([&] {
-    value = in.readInteger();
-    quitf(_ok, "read");
-  });
-  EXPECT_EQ(v.result, c.result);
-  if (c.result == _ok) EXPECT_EQ(value, c.value);
-  else EXPECT_EQ(v.message, c.message);
+  for (const std::string& padding : {std::string(), std::string(40, ' ')}) {
+    InStream& in = open(c.text + padding);
+    int value = 0;
+    const Verdict v = verdict_of([&] {
+      value = in.readInteger();
+      quitf(_ok, "read");
+    });
+    EXPECT_EQ(v.result, c.result) << padding.size();
+    if (c.result == _ok) EXPECT_EQ(value, c.value);
+    else EXPECT_EQ(v.message, c.message);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IntegerTokens,
     ::testing::Values(
         IntegerCase{"0", _ok, 0, ""}, IntegerCase{" \t\r\n42\n", _ok, 42, ""},
+        IntegerCase{"-7", _ok, -7, ""}, IntegerCase{"12345678", _ok, 12345678, ""},
+        IntegerCase{"-123456789", _ok, -123456789, ""}, IntegerCase{"1000000000", _ok, 1000000000, ""},
+        IntegerCase{"-2147483647", _ok, -2147483647, ""},
+        IntegerCase{"4294967296", _pe, 0, "Expected int32, but \"4294967296\" found"},
+        IntegerCase{"12345678901", _pe, 0, "Expected int32, but \"12345678901\" found"},
+        IntegerCase{"1-2", _pe, 0, "Expected integer, but \"1-2\" found"},
         IntegerCase{"-2147483648", _ok, INT32_MIN, ""}, IntegerCase{"2147483647", _ok, INT32_MAX, ""},
         IntegerCase{"2147483648", _pe, 0, "Expected int32, but \"2147483648\" found"},
         IntegerCase{"-2147483649", _pe, 0, "Expected int32, but \"-2147483649\" found"},
