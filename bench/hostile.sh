@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Hostile-size inputs: each must end with its verdict, in bounded memory
+# (scorer under 48 MiB, comparators under 8 MiB) and in time proportional to
+# what it must read. Prints verdict, wall time and peak resident set per case.
+#
+#   bench/hostile.sh [BUILD_DIR]      (default: build/ of the repository)
+#
+# Needs about 3 GiB in $HOSTILE_DIR (default /var/tmp) and /usr/bin/time
+# (Debian package "time"). Every check writes /tmp/_eval.score: run nothing
+# else that checks at the same time.
+set -euo pipefail
+export LC_ALL=C
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$repo/build}
+[[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (apt-get install -y time)" >&2; exit 1; }
+work=$(mktemp -d "${HOSTILE_DIR:-/var/tmp}/kit-hostile-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+gib=$((1 << 30))
+
+echo "generating inputs in $work ..." >&2
+head -c $gib /dev/zero | tr '\0' '7' >"$work/token"                    # one token of 1 GiB
+head -c $gib /dev/zero | tr '\0' ' ' >"$work/blanks"                   # 1 GiB of blanks, no line feed
+{ yes 1 | tr "\n" " " | head -c $gib >"$work/ones"; } || true    # 1 GiB of "1 " without a line feed
+: >"$work/empty"
+ok10=$(for i in $(seq 10); do printf 'putc @ 111 putc @ 107 putc @ 10 '; done)
+printf '%s if @ 1 @ -1\n' "$ok10" >"$work/prints_ok"
+printf 'geti $ 0 if @ 1 @ -1\n' >"$work/reads_int"
+printf 'geti $ 0 if @ 1 @ 1\n' >"$work/reads_ints"
+for i in $(seq 9999); do printf '= $ %d @ %d\n' "$i" "$i"; done >"$work/long_program"
+printf 'if @ 1 @ -1\n' >>"$work/long_program"
+{ head -c $((100 << 20)) /dev/zero | tr '\0' 'x'; printf ' @ 1\n'; } >"$work/giant_mnemonic"
+
+printf '%-38s %-70s %7s %8s\n' case verdict "wall s" "RSS MiB"
+# measure NAME LIMIT_MIB COMMAND...: the record's lines, wall time, peak RSS.
+measure() {
+  local name=$1 limit=$2; shift 2
+  rm -f /tmp/_eval.score
+  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1 || true
+  local verdict wall rss
+  verdict=$(tr '\n' '|' </tmp/_eval.score 2>/dev/null | cut -c1-70)
+  read -r wall rss < <(tail -n 1 "$work/time")
+  local mark=ok
+  ((rss < limit * 1024)) || mark="OVER ${limit} MiB"
+  printf '%-38s %-70s %7s %8s %s\n' "$name" "$verdict" "$wall" "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')" "$mark"
+}
+
+s=$build/scorer/scorer
+measure "scorer: geti on a 1 GiB token" 48 "$s" "$work/reads_int" "$work/token" "$work/empty"
+measure "scorer: 10 ok, 1 GiB of blanks" 48 "$s" "$work/prints_ok" "$work/blanks" "$work/empty"
+measure "scorer: 10 ok, 1 GiB token left" 48 "$s" "$work/prints_ok" "$work/token" "$work/empty"
+measure "scorer: geti loop, 1 GiB no LF" 48 "$s" "$work/reads_ints" "$work/ones" "$work/empty"
+measure "scorer: 10000 instructions" 48 "$s" "$work/long_program" "$work/empty" "$work/empty"
+measure "scorer: 100 MiB mnemonic" 48 "$s" "$work/giant_mnemonic" "$work/empty" "$work/empty"
+for c in lines_text_nowhite line_text_nowhite lines_text_exact line_text_exact lines_integers line_integers one_integer; do
+  measure "$c: 1 GiB without LF" 8 "$build/comparators/$c" /dev/null "$work/ones" "$work/ones"
+  measure "$c: 1 GiB token" 8 "$build/comparators/$c" /dev/null "$work/token" "$work/token"
+done
