@@ -207,6 +207,9 @@ TEST(Scorer, ADirectoryAsAFileIsAFailureNamingIt) {
   r = sandbox.run({SCORER, folder, dir.write("out", ""), dir.path("ans")});
   EXPECT_EQ(r.exit_code, 3);
   EXPECT_EQ(sandbox.record(), "FAIL Can not read from \"" + folder + "\": Is a directory\n");
+  r = sandbox.run({SCORER, dir.write("in", prints_ok(12)), dir.write("out", ""), folder});  // never read
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(sandbox.record(), "ok there are 12 lines \"ok\"\n10\n");
 }
 
 TEST(Scorer, AFifoWithoutWriterReadsAsEmpty) {
