@@ -14,7 +14,10 @@
 
 namespace testlib_detail {
 
-inline bool is_blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// One bit per byte value below 64: the four blanks.
+constexpr std::uint64_t kBlankBits = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
+
+inline bool is_blank(unsigned char c) { return c < 64 && ((kBlankBits >> c) & 1) != 0; }
 
 #if defined(__SSE2__)
 // Bit i of the result is set when p[i] is a blank.

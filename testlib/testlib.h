@@ -65,6 +65,7 @@ class InStream {
   bool refill();
   void read_token(Token& token);
   bool read_plain_integer(int& value);
+  [[gnu::noinline]] int read_any_integer();
 
   int fd_ = -1;
   TMode mode_ = _input;
