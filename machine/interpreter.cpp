@@ -57,8 +57,10 @@ std::int32_t& cell_of(std::int32_t* p) {
 
 template <Access K>
 std::int32_t value_of(std::int32_t* p) {
-  if constexpr (K == Access::Immediate) return *p;
-  else return cell_of<K>(p);
+  if constexpr (K == Access::Immediate)
+    return *p;
+  else
+    return cell_of<K>(p);
 }
 
 const Step* step_numbered(std::int32_t number) {
@@ -69,8 +71,10 @@ const Step* step_numbered(std::int32_t number) {
 
 template <Access K>
 const Step* jump_target(const Step* s) {
-  if constexpr (K == Access::Immediate) return s->target;
-  else return step_numbered(value_of<K>(s->b));
+  if constexpr (K == Access::Immediate)
+    return s->target;
+  else
+    return step_numbered(value_of<K>(s->b));
 }
 
 std::int32_t wrapped(std::uint32_t n) { return static_cast<std::int32_t>(n); }
@@ -151,10 +155,14 @@ Handler specialised(const Access* kinds) {
     return &Op<Chosen...>::exec;
   } else {
     switch (kinds[sizeof...(Chosen)]) {
-      case Access::Immediate: return specialised<Op, Chosen..., Access::Immediate>(kinds);
-      case Access::Direct: return specialised<Op, Chosen..., Access::Direct>(kinds);
-      case Access::Indirect: return specialised<Op, Chosen..., Access::Indirect>(kinds);
-      case Access::Fault: break;
+      case Access::Immediate:
+        return specialised<Op, Chosen..., Access::Immediate>(kinds);
+      case Access::Direct:
+        return specialised<Op, Chosen..., Access::Direct>(kinds);
+      case Access::Indirect:
+        return specialised<Op, Chosen..., Access::Indirect>(kinds);
+      case Access::Fault:
+        break;
     }
     return specialised<Op, Chosen..., Access::Fault>(kinds);
   }
@@ -162,18 +170,30 @@ Handler specialised(const Access* kinds) {
 
 Handler handler_for(std::int32_t opcode, const Access* kinds) {
   switch (opcode) {
-    case Assign: return specialised<AssignOp>(kinds);
-    case GetChar: return specialised<GetCharOp>(kinds);
-    case PutChar: return specialised<PutCharOp>(kinds);
-    case GetInt: return specialised<GetIntOp>(kinds);
-    case PutInt: return specialised<PutIntOp>(kinds);
-    case If: return specialised<IfOp>(kinds);
-    case Add: return specialised<Binary<add>::Op>(kinds);
-    case Sub: return specialised<Binary<sub>::Op>(kinds);
-    case Mul: return specialised<Binary<mul>::Op>(kinds);
-    case Div: return specialised<Binary<divide>::Op>(kinds);
-    case Less: return specialised<Binary<less>::Op>(kinds);
-    case Equal: return specialised<Binary<equal>::Op>(kinds);
+    case Assign:
+      return specialised<AssignOp>(kinds);
+    case GetChar:
+      return specialised<GetCharOp>(kinds);
+    case PutChar:
+      return specialised<PutCharOp>(kinds);
+    case GetInt:
+      return specialised<GetIntOp>(kinds);
+    case PutInt:
+      return specialised<PutIntOp>(kinds);
+    case If:
+      return specialised<IfOp>(kinds);
+    case Add:
+      return specialised<Binary<add>::Op>(kinds);
+    case Sub:
+      return specialised<Binary<sub>::Op>(kinds);
+    case Mul:
+      return specialised<Binary<mul>::Op>(kinds);
+    case Div:
+      return specialised<Binary<divide>::Op>(kinds);
+    case Less:
+      return specialised<Binary<less>::Op>(kinds);
+    case Equal:
+      return specialised<Binary<equal>::Op>(kinds);
   }
   return fault_handler;
 }
@@ -183,7 +203,8 @@ Handler handler_for(std::int32_t opcode, const Access* kinds) {
 Access decode_operand(Operand& operand, std::int32_t*& pointer) {
   pointer = &operand.value;
   switch (operand.mode) {
-    case Immediate: return Access::Immediate;
+    case Immediate:
+      return Access::Immediate;
     case Direct:
     case Indirect:
       if (!is_valid_address(operand.value)) return Access::Fault;
@@ -202,8 +223,10 @@ void decode_program() {
     for (int slot = 0; slot < 3; ++slot) kinds[slot] = decode_operand(instruction.operand[slot], pointers[slot]);
     step.a = pointers[0];
     step.b = pointers[1];
-    if (instruction.opcode == If && kinds[1] == Access::Immediate) step.target = step_numbered(*pointers[1]);
-    else step.d = pointers[2];
+    if (instruction.opcode == If && kinds[1] == Access::Immediate)
+      step.target = step_numbered(*pointers[1]);
+    else
+      step.d = pointers[2];
     step.handler = handler_for(instruction.opcode, kinds);
   }
   steps[code_l + 1].handler = fault_handler;

@@ -17,9 +17,9 @@ struct Mnemonic {
 };
 
 constexpr Mnemonic kMnemonics[] = {
-    {"=", Assign, 2},  {"getc", GetChar, 1}, {"putc", PutChar, 1}, {"geti", GetInt, 1},
-    {"puti", PutInt, 1}, {"if", If, 2},      {"+", Add, 3},       {"-", Sub, 3},
-    {"*", Mul, 3},     {"/", Div, 3},        {"<", Less, 3},      {"==", Equal, 3},
+    {"=", Assign, 2},    {"getc", GetChar, 1}, {"putc", PutChar, 1}, {"geti", GetInt, 1},
+    {"puti", PutInt, 1}, {"if", If, 2},        {"+", Add, 3},        {"-", Sub, 3},
+    {"*", Mul, 3},       {"/", Div, 3},        {"<", Less, 3},       {"==", Equal, 3},
 };
 
 }  // namespace
@@ -45,9 +45,15 @@ void read_instruction() {
 void read_expression(int* out) {
   const Token symbol = inf.readWord("[$#@]", "");
   switch (symbol.head()[0]) {
-    case '@': out[0] = Immediate; break;
-    case '$': out[0] = Direct; break;
-    default: out[0] = Indirect; break;
+    case '@':
+      out[0] = Immediate;
+      break;
+    case '$':
+      out[0] = Direct;
+      break;
+    default:
+      out[0] = Indirect;
+      break;
   }
   out[1] = inf.readInteger();
 }

@@ -155,7 +155,8 @@ bool InStream::read_plain_integer(int& value) {
 
 int InStream::readInteger() {
   int value;
-  if (read_plain_integer(value)) [[likely]] return value;
+  if (read_plain_integer(value)) [[likely]]
+    return value;
   return read_any_integer();
 }
 

@@ -30,7 +30,7 @@ const char* Token::c_str() {
 
 std::string Token::shown() const {
   if (length_ <= 64) return std::string(head());
-  const std::string_view last = length_ <= kHeadBytes ? head().substr(head().size() - kTailBytes)
-                                                      : std::string_view(tail_, kTailBytes);
+  const std::string_view last =
+      length_ <= kHeadBytes ? head().substr(head().size() - kTailBytes) : std::string_view(tail_, kTailBytes);
   return std::string(head().substr(0, 30)) + "..." + std::string(last);
 }

@@ -28,13 +28,20 @@ struct Outcome {
 
 Outcome outcome_of(TResult result) {
   switch (result) {
-    case _ok: return {"ok ", 0, "accepted"};
-    case _wa: return {"wrong answer ", 1, "wrong-answer"};
-    case _pe: return {"wrong output format ", 2, "presentation-error"};
-    case _dirt: return {"wrong output format ", 2, "presentation-error"};
-    case _points: return {"points ", 0, "points"};
-    case _unexpected_eof: return {"wrong output format ", 2, "unexpected-eof"};
-    case _fail: break;
+    case _ok:
+      return {"ok ", 0, "accepted"};
+    case _wa:
+      return {"wrong answer ", 1, "wrong-answer"};
+    case _pe:
+      return {"wrong output format ", 2, "presentation-error"};
+    case _dirt:
+      return {"wrong output format ", 2, "presentation-error"};
+    case _points:
+      return {"points ", 0, "points"};
+    case _unexpected_eof:
+      return {"wrong output format ", 2, "unexpected-eof"};
+    case _fail:
+      break;
   }
   return {"FAIL ", 3, "fail"};
 }
@@ -43,11 +50,20 @@ std::string xml_escaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += static_cast<unsigned char>(c) < 32 ? '.' : c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += static_cast<unsigned char>(c) < 32 ? '.' : c;
     }
   }
   return out;

@@ -17,4 +17,4 @@ bool lines_integers(FILE* out, FILE* ans);
 bool line_integers(FILE* out, FILE* ans);
 bool one_integer(FILE* out, FILE* ans);
 
-} // namespace literal
+}  // namespace literal

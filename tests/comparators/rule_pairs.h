@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <ostream>
 #include <string_view>
 
 #include "rules.h"
@@ -10,13 +11,15 @@
 // Each fast rule beside its literal model, and a way to run either on two
 // byte strings in-process, for the differential test and the fuzz target.
 struct RulePair {
-    const char* name;
-    Verdict (*fast)(Reader& out, Reader& ans);
-    bool (*literal)(FILE* out, FILE* ans);
-    bool on_integers;
+  const char* name;
+  Verdict (*fast)(Reader& out, Reader& ans);
+  bool (*literal)(FILE* out, FILE* ans);
+  bool on_integers;
 };
 
 extern const std::array<RulePair, 7> rule_pairs;
+
+void PrintTo(const RulePair& rule, std::ostream* os);
 
 // True for the right verdict. The fast rule reads through buffers of the
 // given capacity, so small capacities put every buffer edge under test.

@@ -54,7 +54,8 @@ bool model_value(Model& m, const std::string& token, const std::string& path, st
     return fail(m, "Expected integer, but \"" + shown(token) + "\" found (" + path + ")");
   const __int128 wide = [&] {
     __int128 v = 0;
-    for (char c : token) if (c != '-') v = v * 10 + (c - '0');
+    for (char c : token)
+      if (c != '-') v = v * 10 + (c - '0');
     return token[0] == '-' ? -v : v;
   }();
   const __int128 int64_limit = (static_cast<__int128>(1) << 63);
@@ -67,14 +68,15 @@ bool model_value(Model& m, const std::string& token, const std::string& path, st
 }
 
 Model model_parse(const std::string& text, const std::string& path) {
-  static const std::vector<std::pair<std::string, int>> mnemonics = {
-      {"=", 2}, {"getc", 1}, {"putc", 1}, {"geti", 1}, {"puti", 1}, {"if", 2},
-      {"+", 3}, {"-", 3},    {"*", 3},    {"/", 3},    {"<", 3},    {"==", 3}};
+  static const std::vector<std::pair<std::string, int>> mnemonics = {{"=", 2},    {"getc", 1}, {"putc", 1}, {"geti", 1},
+                                                                     {"puti", 1}, {"if", 2},   {"+", 3},    {"-", 3},
+                                                                     {"*", 3},    {"/", 3},    {"<", 3},    {"==", 3}};
   const std::vector<std::string> tokens = tokens_of(text);
   Model m;
   std::size_t t = 0;
   auto next = [&](const char* what, std::string& token) {
-    if (t == tokens.size()) return fail(m, std::string("Unexpected end of file - ") + what + " expected (" + path + ")");
+    if (t == tokens.size())
+      return fail(m, std::string("Unexpected end of file - ") + what + " expected (" + path + ")");
     token = tokens[t++];
     return true;
   };

@@ -41,7 +41,8 @@ class ModelStream {
     const std::string t = token();
     if (t.size() > 20 || !std::regex_match(t, form) || t == "-0") throw bad("integer", t);
     __int128 v = 0;
-    for (char c : t) if (c != '-') v = v * 10 + (c - '0');
+    for (char c : t)
+      if (c != '-') v = v * 10 + (c - '0');
     if (t[0] == '-') v = -v;
     if (v >= (static_cast<__int128>(1) << 63) || v < -(static_cast<__int128>(1) << 63)) throw bad("int64", t);
     if (v > INT32_MAX || v < INT32_MIN) throw bad("int32", t);
@@ -81,9 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::string model_result, real_result;
     try {
       switch (op) {
-        case 0: model_result = std::to_string(model.integer()); break;
-        case 1: model_result = std::to_string(model.next_char()); break;
-        case 2: model_result = std::to_string(model.seek_eof()); break;
+        case 0:
+          model_result = std::to_string(model.integer());
+          break;
+        case 1:
+          model_result = std::to_string(model.next_char());
+          break;
+        case 2:
+          model_result = std::to_string(model.seek_eof());
+          break;
         default: {
           const std::string w = model.word();
           model_result = std::to_string(w.size()) + ":" + w.substr(0, Token::kHeadBytes);
@@ -96,9 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Verdict got{_ok, "", ""};
     try {
       switch (op) {
-        case 0: real_result = std::to_string(in.readInteger()); break;
-        case 1: real_result = std::to_string(in.nextChar()); break;
-        case 2: real_result = std::to_string(in.seekEof()); break;
+        case 0:
+          real_result = std::to_string(in.readInteger());
+          break;
+        case 1:
+          real_result = std::to_string(in.nextChar());
+          break;
+        case 2:
+          real_result = std::to_string(in.seekEof());
+          break;
         default: {
           const Token w = in.readWord();
           real_result = std::to_string(w.length()) + ":" + std::string(w.head());

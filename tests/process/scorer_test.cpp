@@ -1,7 +1,6 @@
 // scorer as a judging system runs it: arguments and files in, eval record,
 // report file and exit code out.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,20 +63,30 @@ INSTANTIATE_TEST_SUITE_P(
         Check{"NineOk", prints_ok(9), "", "points 0.90 there are 9 lines \"ok\"\n9\n", 0},
         Check{"ThreeOk", prints_ok(3), "left unread", "points 0.30 there are 3 lines \"ok\"\n3\n", 0},
         Check{"NoOutput", "if @ 1 @ -1", "", "points 0.0 there are 0 lines \"ok\"\n0\n", 0},
-        Check{"ExtraInformation", prints_ok(10), " x", "wrong output format Extra information in the output file\n10\n", 2},
-        Check{"Byte255IsExtraInformation", prints_ok(10), "\n\xff", "wrong output format Extra information in the output file\n10\n", 2},
+        Check{"ExtraInformation", prints_ok(10), " x", "wrong output format Extra information in the output file\n10\n",
+              2},
+        Check{"Byte255IsExtraInformation", prints_ok(10), "\n\xff",
+              "wrong output format Extra information in the output file\n10\n", 2},
         Check{"LastOkWithoutLineFeed", kEchoOk, "ok\nok", "points 0.20 there are 2 lines \"ok\"\n2\n", 0},
-        Check{"OnlyExactOkLinesCount", kEchoOk, "ok\r\n ok\nok \nOK\n\nok\nokok\no\nk\nok", "points 0.20 there are 2 lines \"ok\"\n2\n", 0},
-        Check{"EchoReadsToTheEnd", kEchoOk, "ok\nok\nok\nok\nok\n\nok\nok\nok\nok\nok\n", "ok there are 10 lines \"ok\"\n10\n", 0},
+        Check{"OnlyExactOkLinesCount", kEchoOk, "ok\r\n ok\nok \nOK\n\nok\nokok\no\nk\nok",
+              "points 0.20 there are 2 lines \"ok\"\n2\n", 0},
+        Check{"EchoReadsToTheEnd", kEchoOk, "ok\nok\nok\nok\nok\n\nok\nok\nok\nok\nok\n",
+              "ok there are 10 lines \"ok\"\n10\n", 0},
         Check{"RuntimeError", "putc @ 65", "", "wrong answer Runtime Error\n0\n", 1},
         Check{"TimeLimit", "if @ 1 @ 1", "", "wrong answer Time Limit Exceeded\n0\n", 1},
-        Check{"MalformedInteger", "geti $ 0 " + prints_ok(10), "abc", "wrong output format Expected integer, but \"abc\" found\n0\n", 2},
-        Check{"IntegerOutOfRange", "geti $ 0 " + prints_ok(10), "2147483648", "wrong output format Expected int32, but \"2147483648\" found\n0\n", 2},
-        Check{"IntegerAtTheEnd", "geti $ 0 " + prints_ok(10), " \n", "wrong output format Unexpected end of file - int32 expected\n0\n", 2},
-        Check{"IntegerWithNul", "geti $ 0 " + prints_ok(10), std::string("12\0abc", 6), "wrong output format Expected integer, but \"" + std::string("12\0abc", 6) + "\" found\n0\n", 2},
+        Check{"MalformedInteger", "geti $ 0 " + prints_ok(10), "abc",
+              "wrong output format Expected integer, but \"abc\" found\n0\n", 2},
+        Check{"IntegerOutOfRange", "geti $ 0 " + prints_ok(10), "2147483648",
+              "wrong output format Expected int32, but \"2147483648\" found\n0\n", 2},
+        Check{"IntegerAtTheEnd", "geti $ 0 " + prints_ok(10), " \n",
+              "wrong output format Unexpected end of file - int32 expected\n0\n", 2},
+        Check{"IntegerWithNul", "geti $ 0 " + prints_ok(10), std::string("12\0abc", 6),
+              "wrong output format Expected integer, but \"" + std::string("12\0abc", 6) + "\" found\n0\n", 2},
         Check{"InvalidMnemonic", "GETC $ 0", "", "FAIL invalid instruction type \"GETC\"\n0\n", 3},
-        Check{"BadModeToken", "putc $5", "", "FAIL Token \"$5\" doesn't correspond to pattern \"[$#@]\" ({in})\n0\n", 3},
-        Check{"ProgramEndsInsideAnInstruction", "putc", "", "FAIL Unexpected end of file - token expected ({in})\n0\n", 3},
+        Check{"BadModeToken", "putc $5", "", "FAIL Token \"$5\" doesn't correspond to pattern \"[$#@]\" ({in})\n0\n",
+              3},
+        Check{"ProgramEndsInsideAnInstruction", "putc", "", "FAIL Unexpected end of file - token expected ({in})\n0\n",
+              3},
         Check{"MissingInputIsAnEmptyProgram", kMissing, "", "wrong answer Runtime Error\n0\n", 1},
         Check{"MissingOutput", prints_ok(10), kMissing, "wrong output format File not found: \"{out}\"\n", 2}),
     [](const auto& info) { return info.param.name; });
@@ -102,7 +111,8 @@ struct CommandLine {
 void PrintTo(const CommandLine& c, std::ostream* os) { *os << c.name; }
 
 const std::string kUsage =
-    "Program must be run with the following arguments: <input-file> <output-file> <answer-file> [<report-file> [<-appes>]]";
+    "Program must be run with the following arguments: <input-file> <output-file> <answer-file> [<report-file> "
+    "[<-appes>]]";
 
 class ScorerCommandLines : public ::testing::TestWithParam<CommandLine> {};
 
@@ -118,17 +128,21 @@ TEST_P(ScorerCommandLines, AreCheckedBeforeAnyFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScorerCommandLines,
-    ::testing::Values(
-        CommandLine{"None", {}, "FAIL " + kUsage + "\nUse \"--help\" to get help information\n", 3},
-        CommandLine{"Two", {"a", "b"}, "FAIL " + kUsage + "\nUse \"--help\" to get help information\n", 3},
-        CommandLine{"Six", {"a", "b", "c", "d", "-appes", "f"}, "FAIL " + kUsage + "\nUse \"--help\" to get help information\n", 3},
-        CommandLine{"BadFifth", {"a", "b", "c", "d", "-xml"}, "FAIL " + kUsage + "\n", 3},
-        CommandLine{"Help", {"--help", "x"},
-                    "\nuntitled checker\nChecks one contestant's output and reports the verdict.\n\n"
-                    "Program must be run with the following arguments: \n"
-                    "    <input-file> <output-file> <answer-file> [<report-file> [<-appes>]]\n\n"
-                    "FAIL Checker must end with quit or quitf call.\n",
-                    3}),
+    ::testing::Values(CommandLine{"None", {}, "FAIL " + kUsage + "\nUse \"--help\" to get help information\n", 3},
+                      CommandLine{
+                          "Two", {"a", "b"}, "FAIL " + kUsage + "\nUse \"--help\" to get help information\n", 3},
+                      CommandLine{"Six",
+                                  {"a", "b", "c", "d", "-appes", "f"},
+                                  "FAIL " + kUsage + "\nUse \"--help\" to get help information\n",
+                                  3},
+                      CommandLine{"BadFifth", {"a", "b", "c", "d", "-xml"}, "FAIL " + kUsage + "\n", 3},
+                      CommandLine{"Help",
+                                  {"--help", "x"},
+                                  "\nuntitled checker\nChecks one contestant's output and reports the verdict.\n\n"
+                                  "Program must be run with the following arguments: \n"
+                                  "    <input-file> <output-file> <answer-file> [<report-file> [<-appes>]]\n\n"
+                                  "FAIL Checker must end with quit or quitf call.\n",
+                                  3}),
     [](const auto& info) { return info.param.name; });
 
 struct Report {
@@ -163,28 +177,65 @@ const std::string kXml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
 INSTANTIATE_TEST_SUITE_P(
     Table, ScorerReports,
     ::testing::Values(
-        Report{"Plain", prints_ok(12), "", {}, "there are 12 lines \"ok\"", "\nSee file to check exit message\n10\n", 0},
-        Report{"PlainPoints", prints_ok(3), "", {}, "0.30 there are 3 lines \"ok\"", "\nSee file to check exit message\n3\n", 0},
-        Report{"XmlPoints", prints_ok(3), "", {"-appes"},
+        Report{
+            "Plain", prints_ok(12), "", {}, "there are 12 lines \"ok\"", "\nSee file to check exit message\n10\n", 0},
+        Report{"PlainPoints",
+               prints_ok(3),
+               "",
+               {},
+               "0.30 there are 3 lines \"ok\"",
+               "\nSee file to check exit message\n3\n",
+               0},
+        Report{"XmlPoints",
+               prints_ok(3),
+               "",
+               {"-appes"},
                kXml + "<result outcome = \"points\" points = \"0.30\">0.30 there are 3 lines &quot;ok&quot;</result>\n",
-               "\nSee file to check exit message\n3\n", 0},
-        Report{"XmlAccepted", prints_ok(10), "", {"-APPES"},
+               "\nSee file to check exit message\n3\n",
+               0},
+        Report{"XmlAccepted",
+               prints_ok(10),
+               "",
+               {"-APPES"},
                kXml + "<result outcome = \"accepted\">there are 10 lines &quot;ok&quot;</result>\n",
-               "\nSee file to check exit message\n10\n", 0},
-        Report{"XmlWrongAnswer", "putc @ 1", "", {"-appes"},
-               kXml + "<result outcome = \"wrong-answer\">Runtime Error</result>\n", "\nSee file to check exit message\n0\n", 1},
-        Report{"XmlExtraInformation", prints_ok(10), "x", {"-appes"},
+               "\nSee file to check exit message\n10\n",
+               0},
+        Report{"XmlWrongAnswer",
+               "putc @ 1",
+               "",
+               {"-appes"},
+               kXml + "<result outcome = \"wrong-answer\">Runtime Error</result>\n",
+               "\nSee file to check exit message\n0\n",
+               1},
+        Report{"XmlExtraInformation",
+               prints_ok(10),
+               "x",
+               {"-appes"},
                kXml + "<result outcome = \"presentation-error\">Extra information in the output file</result>\n",
-               "\nSee file to check exit message\n10\n", 2},
-        Report{"XmlEscapes", "geti $ 0", "<a&\"b\x01>\x80", {"-appes"},
-               kXml + "<result outcome = \"presentation-error\">Expected integer, but &quot;&lt;a&amp;&quot;b.&gt;\x80&quot; found</result>\n",
-               "\nSee file to check exit message\n0\n", 2},
-        Report{"XmlUnexpectedEof", "geti $ 0", "", {"-appes"},
+               "\nSee file to check exit message\n10\n",
+               2},
+        Report{"XmlEscapes",
+               "geti $ 0",
+               "<a&\"b\x01>\x80",
+               {"-appes"},
+               kXml + "<result outcome = \"presentation-error\">Expected integer, but "
+                      "&quot;&lt;a&amp;&quot;b.&gt;\x80&quot; found</result>\n",
+               "\nSee file to check exit message\n0\n",
+               2},
+        Report{"XmlUnexpectedEof",
+               "geti $ 0",
+               "",
+               {"-appes"},
                kXml + "<result outcome = \"unexpected-eof\">Unexpected end of file - int32 expected</result>\n",
-               "\nSee file to check exit message\n0\n", 2},
-        Report{"XmlFail", "nop", "", {"-appes"},
+               "\nSee file to check exit message\n0\n",
+               2},
+        Report{"XmlFail",
+               "nop",
+               "",
+               {"-appes"},
                kXml + "<result outcome = \"fail\">invalid instruction type &quot;nop&quot;</result>\n",
-               "\nSee file to check exit message\n0\n", 3}),
+               "\nSee file to check exit message\n0\n",
+               3}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Scorer, AnUnwritableReportFileFailsWithoutAScoreLine) {

@@ -14,9 +14,8 @@ struct ProcessResult {
 // argv[0] is the program's path; the child reads `input` on standard input.
 // A child still running after the timeout is killed. With `private_tmp`, the
 // child runs in a mount namespace of its own where that directory is /tmp.
-ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = {},
-                          int timeout_seconds = 60, const std::string& private_tmp = {},
-                          bool read_only_tmp = false);
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = {}, int timeout_seconds = 60,
+                          const std::string& private_tmp = {}, bool read_only_tmp = false);
 
 // A fresh directory under /var/tmp (outside /tmp, so that a private /tmp does
 // not hide it), removed with its files on destruction.
@@ -36,6 +35,7 @@ class TempDir {
 };
 
 std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);
 
 // The eval record every checker writes.

@@ -27,40 +27,32 @@ TEST_P(Programs, EndAndWriteAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Effects, Programs,
-    ::testing::Values(
-        Run{"= $ 0 @ 72 putc $ 0" + kHalt, "halt", "H"},
-        Run{"putc @ 321 putc @ -1 puti @ -5" + kHalt, "halt", "A\xff-5"},
-        Run{"+ @ 2147483647 @ 1 $ 0 puti $ 0" + kHalt, "halt", "-2147483648"},
-        Run{"- @ -2147483648 @ 1 $ 0 puti $ 0" + kHalt, "halt", "2147483647"},
-        Run{"* @ 65536 @ 65536 $ 0 puti $ 0 * @ -3 @ 5 $ 0 puti $ 0" + kHalt, "halt", "0-15"},
-        Run{"< @ -1 @ 0 $ 0 puti $ 0 < @ 0 @ -1 $ 0 puti $ 0 == @ 4 @ 4 $ 0 puti $ 0" + kHalt, "halt", "101"},
-        Run{"= $ 8388607 @ 9 puti $ 8388607" + kHalt, "halt", "9"},
-        Run{"= $ 3 @ 100 = # 3 @ 5 puti $ 100" + kHalt, "halt", "5"},
-        Run{"= $ 7 @ 4 if @ 1 $ 7 puti @ 1 puti @ 2" + kHalt, "halt", "2"},
-        Run{"= $ 7 @ 9 = $ 9 @ 5 if @ 1 # 7 puti @ 1 puti @ 2" + kHalt, "halt", "2"},
-        Run{"if @ 0 @ -1 if @ 0 $ -5 if @ 0 @ 0 puti @ 1" + kHalt, "halt", "1"},
-        Run{"geti $ 0 geti $ 1 - $ 0 $ 1 $ 2 puti $ 2" + kHalt, "halt", "-1"},
-        Run{"getc $ 0 getc $ 1 puti $ 0 puti $ 1" + kHalt, "halt", "2626"}));
+    ::testing::Values(Run{"= $ 0 @ 72 putc $ 0" + kHalt, "halt", "H"},
+                      Run{"putc @ 321 putc @ -1 puti @ -5" + kHalt, "halt", "A\xff-5"},
+                      Run{"+ @ 2147483647 @ 1 $ 0 puti $ 0" + kHalt, "halt", "-2147483648"},
+                      Run{"- @ -2147483648 @ 1 $ 0 puti $ 0" + kHalt, "halt", "2147483647"},
+                      Run{"* @ 65536 @ 65536 $ 0 puti $ 0 * @ -3 @ 5 $ 0 puti $ 0" + kHalt, "halt", "0-15"},
+                      Run{"< @ -1 @ 0 $ 0 puti $ 0 < @ 0 @ -1 $ 0 puti $ 0 == @ 4 @ 4 $ 0 puti $ 0" + kHalt, "halt",
+                          "101"},
+                      Run{"= $ 8388607 @ 9 puti $ 8388607" + kHalt, "halt", "9"},
+                      Run{"= $ 3 @ 100 = # 3 @ 5 puti $ 100" + kHalt, "halt", "5"},
+                      Run{"= $ 7 @ 4 if @ 1 $ 7 puti @ 1 puti @ 2" + kHalt, "halt", "2"},
+                      Run{"= $ 7 @ 9 = $ 9 @ 5 if @ 1 # 7 puti @ 1 puti @ 2" + kHalt, "halt", "2"},
+                      Run{"if @ 0 @ -1 if @ 0 $ -5 if @ 0 @ 0 puti @ 1" + kHalt, "halt", "1"},
+                      Run{"geti $ 0 geti $ 1 - $ 0 $ 1 $ 2 puti $ 2" + kHalt, "halt", "-1"},
+                      Run{"getc $ 0 getc $ 1 puti $ 0 puti $ 1" + kHalt, "halt", "2626"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, Programs,
     ::testing::Values(
-        Run{"", "Runtime Error", ""},
-        Run{"putc @ 65", "Runtime Error", "A"},
-        Run{"= $ 8388608 @ 1" + kHalt, "Runtime Error", ""},
-        Run{"= $ -1 @ 1" + kHalt, "Runtime Error", ""},
-        Run{"puti $ 8388608" + kHalt, "Runtime Error", ""},
-        Run{"= $ 0 @ -1 puti # 0" + kHalt, "Runtime Error", ""},
-        Run{"= $ 0 @ 8388608 = # 0 @ 1" + kHalt, "Runtime Error", ""},
-        Run{"puti # -1" + kHalt, "Runtime Error", ""},
-        Run{"= @ 5 @ 1" + kHalt, "Runtime Error", ""},
-        Run{"+ @ 1 @ 1 @ 0" + kHalt, "Runtime Error", ""},
-        Run{"getc @ 0" + kHalt, "Runtime Error", ""},
-        Run{"/ @ 1 @ 0 $ 0" + kHalt, "Runtime Error", ""},
-        Run{"if @ 1 @ 0", "Runtime Error", ""},
-        Run{"if @ 1 @ -2", "Runtime Error", ""},
-        Run{"if @ 1 @ 3 puti @ 1", "Runtime Error", ""},
-        Run{"if @ 1 $ 8388608" + kHalt, "Runtime Error", ""},
+        Run{"", "Runtime Error", ""}, Run{"putc @ 65", "Runtime Error", "A"},
+        Run{"= $ 8388608 @ 1" + kHalt, "Runtime Error", ""}, Run{"= $ -1 @ 1" + kHalt, "Runtime Error", ""},
+        Run{"puti $ 8388608" + kHalt, "Runtime Error", ""}, Run{"= $ 0 @ -1 puti # 0" + kHalt, "Runtime Error", ""},
+        Run{"= $ 0 @ 8388608 = # 0 @ 1" + kHalt, "Runtime Error", ""}, Run{"puti # -1" + kHalt, "Runtime Error", ""},
+        Run{"= @ 5 @ 1" + kHalt, "Runtime Error", ""}, Run{"+ @ 1 @ 1 @ 0" + kHalt, "Runtime Error", ""},
+        Run{"getc @ 0" + kHalt, "Runtime Error", ""}, Run{"/ @ 1 @ 0 $ 0" + kHalt, "Runtime Error", ""},
+        Run{"if @ 1 @ 0", "Runtime Error", ""}, Run{"if @ 1 @ -2", "Runtime Error", ""},
+        Run{"if @ 1 @ 3 puti @ 1", "Runtime Error", ""}, Run{"if @ 1 $ 8388608" + kHalt, "Runtime Error", ""},
         Run{"= $ 0 @ 5 if @ 1 $ 0 puti @ 1", "Runtime Error", ""},
         Run{"putc @ 1 if @ 1 # 0", "Runtime Error", "\x01"}));
 
@@ -114,9 +106,9 @@ std::string loop_then(int n, const std::string& last) {
 
 TEST_F(Interpreter, TheBudgetIsTenMillionExecutedInstructionsExactly) {
   EXPECT_EQ(outcome("if @ 1 @ 1"), "Time Limit Exceeded");
-  EXPECT_EQ(outcome(loop_then(3'333'333, "if @ 1 @ -1")), "halt");                  // halts on step 10,000,000
+  EXPECT_EQ(outcome(loop_then(3'333'333, "if @ 1 @ -1")), "halt");                           // halts on step 10,000,000
   EXPECT_EQ(outcome(loop_then(3'333'333, "= $ 5 @ 0 if @ 1 @ -1")), "Time Limit Exceeded");  // would halt on 10,000,001
-  EXPECT_EQ(outcome(loop_then(3'333'333, "if @ 1 @ 0")), "Runtime Error");          // step 10,000,000 jumps nowhere
+  EXPECT_EQ(outcome(loop_then(3'333'333, "if @ 1 @ 0")), "Runtime Error");  // step 10,000,000 jumps nowhere
   EXPECT_EQ(outcome(loop_then(3'333'332, "= $ 5 @ 0 = $ 5 @ 0 if @ 1 @ -1")), "halt");
 }
 

@@ -22,8 +22,9 @@ TEST_F(Parser, ReadsInstructionsInTextOrderIntoSlotsFromOne) {
 }
 
 TEST_F(Parser, EveryMnemonicHasItsOpcodeAndOperandCount) {
-  parse("= @ 0 @ 0 getc @ 0 putc @ 0 geti @ 0 puti @ 0 if @ 0 @ 0 + @ 0 @ 0 @ 0 - @ 0 @ 0 @ 0 "
-        "* @ 0 @ 0 @ 0 / @ 0 @ 0 @ 0 < @ 0 @ 0 @ 0 == @ 0 @ 0 @ 0");
+  parse(
+      "= @ 0 @ 0 getc @ 0 putc @ 0 geti @ 0 puti @ 0 if @ 0 @ 0 + @ 0 @ 0 @ 0 - @ 0 @ 0 @ 0 "
+      "* @ 0 @ 0 @ 0 / @ 0 @ 0 @ 0 < @ 0 @ 0 @ 0 == @ 0 @ 0 @ 0");
   ASSERT_EQ(code_l, 12);
   for (int i = 1; i <= 12; ++i) EXPECT_EQ(code[i].opcode, i);
 }
@@ -67,22 +68,22 @@ TEST_P(RefusedTexts, EndWithFail) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedTexts,
-    ::testing::Values(
-        Refusal{"putc @ 1 @ 2", "invalid instruction type \"@\""},
-        Refusal{"GETC $ 0", "invalid instruction type \"GETC\""},
-        Refusal{"putc$ 0", "invalid instruction type \"putc$\""},
-        Refusal{"putc\f@ 1", "invalid instruction type \"putc\f@\""},
-        Refusal{"putc $5", "Token \"$5\" doesn't correspond to pattern \"[$#@]\" (file)"},
-        Refusal{"putc % 5", "Token \"%\" doesn't correspond to pattern \"[$#@]\" (file)"},
-        Refusal{"putc @ +5", "Expected integer, but \"+5\" found (file)"},
-        Refusal{"putc @ 007", "Expected integer, but \"007\" found (file)"},
-        Refusal{"putc @ -0", "Expected integer, but \"-0\" found (file)"},
-        Refusal{"putc @ 00", "Expected integer, but \"00\" found (file)"},
-        Refusal{"putc @ 2147483648", "Expected int32, but \"2147483648\" found (file)"},
-        Refusal{"putc @ 99999999999999999999", "Expected int64, but \"99999999999999999999\" found (file)"},
-        Refusal{"putc @ 5\xff", "Expected integer, but \"5\xff\" found (file)"},
-        Refusal{"putc", "Unexpected end of file - token expected (file)"},
-        Refusal{"= $ 0 @", "Unexpected end of file - int32 expected (file)"}));
+    ::testing::Values(Refusal{"putc @ 1 @ 2", "invalid instruction type \"@\""},
+                      Refusal{"GETC $ 0", "invalid instruction type \"GETC\""},
+                      Refusal{"putc$ 0", "invalid instruction type \"putc$\""},
+                      Refusal{"putc\f@ 1", "invalid instruction type \"putc\f@\""},
+                      Refusal{"putc $5", "Token \"$5\" doesn't correspond to pattern \"[$#@]\" (file)"},
+                      Refusal{"putc % 5", "Token \"%\" doesn't correspond to pattern \"[$#@]\" (file)"},
+                      Refusal{"putc @ +5", "Expected integer, but \"+5\" found (file)"},
+                      Refusal{"putc @ 007", "Expected integer, but \"007\" found (file)"},
+                      Refusal{"putc @ -0", "Expected integer, but \"-0\" found (file)"},
+                      Refusal{"putc @ 00", "Expected integer, but \"00\" found (file)"},
+                      Refusal{"putc @ 2147483648", "Expected int32, but \"2147483648\" found (file)"},
+                      Refusal{"putc @ 99999999999999999999",
+                              "Expected int64, but \"99999999999999999999\" found (file)"},
+                      Refusal{"putc @ 5\xff", "Expected integer, but \"5\xff\" found (file)"},
+                      Refusal{"putc", "Unexpected end of file - token expected (file)"},
+                      Refusal{"= $ 0 @", "Unexpected end of file - int32 expected (file)"}));
 
 TEST_F(Parser, ATokenWithNulIsOneTokenAndNoInteger) {
   const std::string token("12\0abc", 6);
