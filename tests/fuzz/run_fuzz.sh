@@ -15,7 +15,7 @@ targets=(
   "parser $build/tests/fuzz/parser_fuzz $here/corpus/parser"
   "check $build/tests/fuzz/check_fuzz $here/corpus/check"
   "readers $build/tests/fuzz/readers_fuzz $here/corpus/readers"
-  "comparators $build/tests/fuzz/comparators/comparator_fuzz $here/comparators/corpus"
+  "comparators $build/tests/fuzz/comparator_fuzz $here/corpus/comparators"
 )
 for entry in "${targets[@]}"; do
   read -r name binary corpus <<<"$entry"
