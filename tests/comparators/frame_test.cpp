@@ -143,4 +143,39 @@ TEST_P(UnwritableRecord, SaysSoOnStandardErrorOnly) {
 INSTANTIATE_TEST_SUITE_P(AllPrograms, UnwritableRecord, testing::ValuesIn(programs),
                          [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
 
+// As root, the comparator runs as the unprivileged user "nobody", for whom a
+// file without read permission cannot be opened.
+class UnreadableFile : public testing::TestWithParam<Program> {};
+
+TEST_P(UnreadableFile, CanNotBeOpened) {
+  if (!CheckerSandbox::is_private() || !file_exists("/usr/bin/setpriv"))
+    GTEST_SKIP() << "needs root, a private mount namespace and setpriv";
+  const Program& program = GetParam();
+  const Scratch scratch;
+  chmod(scratch.path("").c_str(), 0755);
+  chmod(scratch.path("one").c_str(), 0644);
+  const std::string locked = scratch.dir.write("locked", "1\n");
+  chmod(locked.c_str(), 0);
+  const CheckerSandbox sandbox(scratch.dir);
+  const std::vector<std::string> as_nobody{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                           "--clear-groups",   program.path,    "/no/input"};
+  auto run = [&](const std::string& out, const std::string& ans) {
+    std::vector<std::string> argv = as_nobody;
+    argv.insert(argv.end(), {out, ans});
+    return sandbox.run(argv, {}, 10);
+  };
+
+  ProcessResult r = run(locked, scratch.path("one"));
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "Can not open " + locked + "!\n");
+  EXPECT_EQ(sandbox.record(), "Can not open player's output file!\n0\n");
+  r = run(scratch.path("one"), locked);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "Can not open " + locked + "!\n");
+  EXPECT_EQ(sandbox.record(), "Can not open standard answer!\n0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPrograms, UnreadableFile, testing::ValuesIn(programs),
+                         [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+
 }  // namespace

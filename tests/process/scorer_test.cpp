@@ -289,3 +289,25 @@ TEST(Scorer, AReadOnlyTmpLeavesNoRecordAndTheSameExitCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// As root, runs the check as the unprivileged user "nobody", for whom a file
+// without read permission is unreadable.
+TEST(Scorer, AnUnreadableOutputIsNotFound) {
+  if (!CheckerSandbox::is_private() || !file_exists("/usr/bin/setpriv"))
+    GTEST_SKIP() << "needs root, a private mount namespace and setpriv";
+  TempDir dir;
+  chmod(dir.path("").c_str(), 0755);
+  const CheckerSandbox sandbox(dir);
+  const std::string program = dir.write("in", prints_ok(10));
+  const std::string output = dir.write("out", "");
+  chmod(program.c_str(), 0644);
+  chmod(output.c_str(), 0);
+  const ProcessResult r = sandbox.run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", SCORER,
+                                       program, output, dir.path("ans")});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(sandbox.record(), "wrong output format File not found: \"" + output + "\"\n");
+}
+
+}  // namespace

@@ -150,7 +150,8 @@ bool CheckerSandbox::is_private() {
 CheckerSandbox::CheckerSandbox(const TempDir& dir) {
   if (is_private()) {
     tmp_ = dir.path("tmp");
-    mkdir(tmp_.c_str(), 01777);
+    mkdir(tmp_.c_str(), 0700);
+    chmod(tmp_.c_str(), 01777);  // as /tmp is, whatever the umask
     record_path_ = tmp_ + "/_eval.score";
   } else {
     record_path_ = kEvalRecord;
