@@ -33,7 +33,9 @@ class InStream {
   InStream(const InStream&) = delete;
   InStream& operator=(const InStream&) = delete;
 
-  // Opens `path`; a file that cannot be opened reads as empty.
+  // Opens `path`; a file that cannot be opened reads as empty. The input and
+  // output streams read at once, so a file that cannot be read (a directory)
+  // fails here; the answer is never read.
   void open_file(const char* path, TMode mode);
   // Reads standard input as raw bytes.
   void open_stdin(TMode mode);
