@@ -11,9 +11,10 @@ void Token::append(const unsigned char* begin, const unsigned char* end) {
     length_ += to_head;
     begin += to_head;
     n -= to_head;
-    if (n == 0) return;
-    std::memcpy(tail_, head_ + kHeadBytes - kTailBytes, kTailBytes);
   }
+  if (n == 0) return;
+  // The first bytes past the head: until now the last bytes were in the head.
+  if (length_ == kHeadBytes) std::memcpy(tail_, head_ + kHeadBytes - kTailBytes, kTailBytes);
   length_ += n;
   if (n >= kTailBytes) {
     std::memcpy(tail_, end - kTailBytes, kTailBytes);

@@ -2,6 +2,9 @@
 // blanks, and the verdicts of each fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "process.h"
@@ -103,6 +106,30 @@ TEST_F(Readers, LongTokensAreShownAsHeadEllipsisAndTail) {
   InStream& short64 = open(std::string(64, 'q'));
   EXPECT_EQ(verdict_of([&] { short64.readInteger(); }).message,
             "Expected integer, but \"" + std::string(64, 'q') + "\" found");
+}
+
+// The token grows in pieces as the buffer refills; its last bytes must come
+// out right wherever a piece ends, the end of the head included.
+TEST(Tokens, KeepTheirLastBytesWhateverThePieces) {
+  for (const std::size_t size : {Token::kHeadBytes + 10, Token::kHeadBytes + 80}) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text += static_cast<char>('a' + i % 26);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::string expected = text.substr(0, 30) + "..." + text.substr(size - 31);
+    for (const std::size_t first :
+         {std::size_t{1}, std::size_t{100}, Token::kHeadBytes - 1, Token::kHeadBytes, Token::kHeadBytes + 1, size}) {
+      for (const std::size_t step : {std::size_t{1}, std::size_t{5}, std::size_t{40}}) {
+        // Over memory full of other bytes, so that nothing left unwritten can pass.
+        alignas(Token) unsigned char storage[sizeof(Token)];
+        std::memset(storage, 'Z', sizeof storage);
+        Token& token = *new (storage) Token;
+        token.append(bytes, bytes + first);
+        for (std::size_t at = first; at < size; at += step) token.append(bytes + at, bytes + std::min(at + step, size));
+        EXPECT_EQ(token.length(), size);
+        EXPECT_EQ(token.shown(), expected) << size << " bytes: first piece " << first << ", then pieces of " << step;
+      }
+    }
+  }
 }
 
 TEST_F(Readers, WordIsTheMaximalRunOfNonBlankBytes) {
