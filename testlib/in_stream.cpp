@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "byte_scan.h"
 #include "testlib.h"
@@ -50,36 +51,37 @@ bool fits_int64(std::string_view s, std::int64_t& value) {
 
 }  // namespace
 
-InStream::~InStream() {
+InStream::~InStream() { close_file(); }
+
+void InStream::close_file() {
   if (fd_ > STDERR_FILENO) ::close(fd_);
+  fd_ = -1;
+}
+
+void InStream::attach(int fd, TMode mode, std::string name, char byte255) {
+  close_file();
+  fd_ = fd;
+  mode_ = mode;
+  name_ = std::move(name);
+  byte255_ = byte255;
+  pos_ = end_ = nullptr;
+  at_end_ = fd < 0;
 }
 
 void InStream::open_file(const char* path, TMode mode) {
-  if (fd_ > STDERR_FILENO) ::close(fd_);
-  mode_ = mode;
-  name_ = path;
-  byte255_ = kEndOfInput;
-  pos_ = end_ = nullptr;
   // Non-blocking only for the open itself, so that a FIFO without a writer
   // reads as empty instead of stalling the check.
-  fd_ = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  at_end_ = fd_ < 0;
-  if (fd_ < 0) return;
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  attach(fd, mode, path, kEndOfInput);
+  if (fd < 0) return;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // Read at once, so that a file that cannot be read at all (a directory)
   // fails the check before it starts. The answer is never read, and so never
   // judged.
   if (mode != _answer) refill();
 }
 
-void InStream::open_stdin(TMode mode) {
-  mode_ = mode;
-  name_ = "stdin";
-  byte255_ = -1;
-  fd_ = STDIN_FILENO;
-  pos_ = end_ = nullptr;
-  at_end_ = false;
-}
+void InStream::open_stdin(TMode mode) { attach(STDIN_FILENO, mode, "stdin", -1); }
 
 bool InStream::refill() {
   if (at_end_) return false;

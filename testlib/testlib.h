@@ -64,6 +64,9 @@ class InStream {
   static constexpr char kEndOfInput = 26;
 
  private:
+  void close_file();
+  // Points the stream at `fd` (-1: no file, read as empty) from its start.
+  void attach(int fd, TMode mode, std::string name, char byte255);
   bool refill();
   void read_token(Token& token);
   bool read_plain_integer(int& value);

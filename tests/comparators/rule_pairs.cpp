@@ -1,11 +1,12 @@
 #include "rule_pairs.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "literal_model.h"
+#include "memory_file.h"
 
 const std::array<RulePair, 7> rule_pairs{{
     {"lines_text_nowhite", lines_text_nowhite, literal::lines_text_nowhite, false},
@@ -19,28 +20,13 @@ const std::array<RulePair, 7> rule_pairs{{
 
 void PrintTo(const RulePair& rule, std::ostream* os) { *os << rule.name; }
 
-namespace {
-
-// A file in memory holding `content`, positioned at its start.
-int memory_file(std::string_view content) {
-  int fd = memfd_create("comparator-input", MFD_CLOEXEC);
-  if (fd < 0) std::abort();
-  for (std::size_t done = 0; done < content.size();) {
-    ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n <= 0) std::abort();
-    done += static_cast<std::size_t>(n);
-  }
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
-
-}  // namespace
-
 bool fast_verdict(const RulePair& rule, std::string_view out, std::string_view ans, std::size_t capacity) {
   Reader out_reader(capacity);
   Reader ans_reader(capacity);
-  attach_reader(out_reader, memory_file(out));
-  attach_reader(ans_reader, memory_file(ans));
+  const MemoryFile out_file(out.data(), out.size());
+  const MemoryFile ans_file(ans.data(), ans.size());
+  if (!open_reader(out_reader, out_file.path().c_str()) || !open_reader(ans_reader, ans_file.path().c_str()))
+    std::abort();
   Verdict verdict = rule.fast(out_reader, ans_reader);
   close(out_reader.fd);
   close(ans_reader.fd);
@@ -48,8 +34,11 @@ bool fast_verdict(const RulePair& rule, std::string_view out, std::string_view a
 }
 
 bool literal_verdict(const RulePair& rule, std::string_view out, std::string_view ans) {
-  FILE* out_file = fdopen(memory_file(out), "r");
-  FILE* ans_file = fdopen(memory_file(ans), "r");
+  const MemoryFile out_memory(out.data(), out.size());
+  const MemoryFile ans_memory(ans.data(), ans.size());
+  FILE* out_file = std::fopen(out_memory.path().c_str(), "r");
+  FILE* ans_file = std::fopen(ans_memory.path().c_str(), "r");
+  if (out_file == nullptr || ans_file == nullptr) std::abort();
   bool right = rule.literal(out_file, ans_file);
   std::fclose(out_file);
   std::fclose(ans_file);

@@ -1,4 +1,4 @@
-// Fuzz inputs as files: the library reads files by name.
+// Test and fuzz inputs as files in memory, named by a path that open() takes.
 #pragma once
 
 #include <sys/mman.h>
@@ -9,7 +9,7 @@
 
 class MemoryFile {
  public:
-  MemoryFile(const void* bytes, std::size_t size) : fd_(memfd_create("fuzz", 0)) {
+  MemoryFile(const void* bytes, std::size_t size) : fd_(memfd_create("kit-test-input", MFD_CLOEXEC)) {
     for (std::size_t done = 0; done < size;) {
       const ssize_t n = write(fd_, static_cast<const char*>(bytes) + done, size - done);
       if (n <= 0) break;
