@@ -1,9 +1,11 @@
 #include <algorithm>
 
-#include "common_run.h"
+#include "byte_scan.h"
 #include "rules.h"
 
 namespace {
+
+using bytes::is_high;
 
 // A selection that meets the end of its file, a line feed where the rule stops
 // at one, or a byte 0x80 to 0xFF where the rule stops at one, yields this mark.
@@ -45,7 +47,7 @@ template <bool stop_at_line_feed, bool stop_at_high>
 void skip_common_run(Reader& out, Reader& ans) {
   while ((out.next < out.stop || out.refill()) && (ans.next < ans.stop || ans.refill())) {
     std::size_t n = std::min(out.available(), ans.available());
-    std::size_t run = common_run<stop_at_line_feed, stop_at_high>(out.next, ans.next, n);
+    std::size_t run = bytes::common_run<stop_at_line_feed, stop_at_high>(out.next, ans.next, n);
     out.next += run;
     ans.next += run;
     if (run < n) return;

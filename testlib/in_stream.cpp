@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,19 +9,16 @@
 #include "testlib.h"
 #include "testlib_detail.h"
 
-using testlib_detail::find_blank;
-using testlib_detail::skip_blanks;
-
 InStream inf, ouf, ans;
 
-namespace {
-
 // Small enough that what read() copies in is still in the L2 cache when it
-// is scanned: 64 KiB reads a file about twice as fast as 256 KiB here.
+// is scanned.
 #ifndef TESTLIB_BUFFER_BYTES
 #define TESTLIB_BUFFER_BYTES (64 * 1024)
 #endif
-constexpr std::size_t kBufferBytes = TESTLIB_BUFFER_BYTES;
+const std::size_t InStream::buffer_bytes = TESTLIB_BUFFER_BYTES;
+
+namespace {
 
 // An optional minus, then "0" or a non-zero digit followed by digits; "-0" is
 // not of the form.
@@ -54,57 +50,39 @@ bool fits_int64(std::string_view s, std::int64_t& value) {
 InStream::~InStream() { close_file(); }
 
 void InStream::close_file() {
-  if (fd_ > STDERR_FILENO) ::close(fd_);
-  fd_ = -1;
+  if (source_.fd > STDERR_FILENO) ::close(source_.fd);
+  source_.reset(-1);
 }
 
 void InStream::attach(int fd, TMode mode, std::string name, char byte255) {
   close_file();
-  fd_ = fd;
+  source_.reset(fd);
   mode_ = mode;
   name_ = std::move(name);
   byte255_ = byte255;
-  pos_ = end_ = nullptr;
-  at_end_ = fd < 0;
 }
 
 void InStream::open_file(const char* path, TMode mode) {
-  // Non-blocking only for the open itself, so that a FIFO without a writer
-  // reads as empty instead of stalling the check.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open_for_reading(path);
   attach(fd, mode, path, kEndOfInput);
-  if (fd < 0) return;
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // Read at once, so that a file that cannot be read at all (a directory)
   // fails the check before it starts. The answer is never read, and so never
   // judged.
-  if (mode != _answer) refill();
+  if (fd >= 0 && mode != _answer) refill();
 }
 
 void InStream::open_stdin(TMode mode) { attach(STDIN_FILENO, mode, "stdin", -1); }
 
 bool InStream::refill() {
-  if (at_end_) return false;
-  if (!buffer_) buffer_.reset(new unsigned char[kBufferBytes]);
-  ssize_t n;
-  do {
-    n = ::read(fd_, buffer_.get(), kBufferBytes);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) quit(_fail, "Can not read from \"" + name_ + "\": " + std::strerror(errno));
-  if (n == 0) {
-    at_end_ = true;
-    pos_ = end_ = nullptr;
-    return false;
-  }
-  pos_ = buffer_.get();
-  end_ = pos_ + n;
-  return true;
+  if (source_.refill()) return true;
+  if (source_.failed) quit(_fail, "Can not read from \"" + name_ + "\": " + std::strerror(source_.error));
+  return false;
 }
 
 bool InStream::seekEof() {
   for (;;) {
-    pos_ = skip_blanks(pos_, end_);
-    if (pos_ != end_) return false;
+    source_.next = bytes::skip_token_blanks(source_.next, source_.stop);
+    if (source_.next != source_.stop) return false;
     if (!refill()) return true;
   }
 }
@@ -113,10 +91,10 @@ bool InStream::seekEof() {
 void InStream::read_token(Token& token) {
   token.clear();
   for (;;) {
-    const unsigned char* stop = find_blank(pos_, end_);
-    token.append(pos_, stop);
-    pos_ = stop;
-    if (pos_ != end_ || !refill()) return;
+    const unsigned char* blank = bytes::find_token_blank(source_.next, source_.stop);
+    token.append(source_.next, blank);
+    source_.next = blank;
+    if (blank != source_.stop || !refill()) return;
   }
 }
 
@@ -139,19 +117,20 @@ Token InStream::readWord(const std::string& pattern, const std::string&) {
 // 32-bit range, followed by a blank well inside the buffer. Anything else is
 // left to the general reader, which judges it.
 bool InStream::read_plain_integer(int& value) {
-  const unsigned char* p = pos_;
-  while (p != end_ && testlib_detail::is_blank(*p)) ++p;
-  if (end_ - p <= 16) return false;
+  const unsigned char* p = source_.next;
+  const unsigned char* const end = source_.stop;
+  while (p != end && bytes::is_token_blank(*p)) ++p;
+  if (end - p <= 16) return false;
   const bool negative = *p == '-';
   const unsigned char* const digits = p + negative;
-  const unsigned length = testlib_detail::leading_digits(digits);
-  if (length == 0 || length > 10 || !testlib_detail::is_blank(digits[length])) return false;
+  const unsigned length = bytes::leading_digits(digits);
+  if (length == 0 || length > 10 || !bytes::is_token_blank(digits[length])) return false;
   if (digits[0] == '0' && (length > 1 || negative)) return false;
-  std::uint64_t magnitude = testlib_detail::digits_value(digits, length < 8 ? length : 8);
+  std::uint64_t magnitude = bytes::digits_value(digits, length < 8 ? length : 8);
   for (unsigned i = 8; i < length; ++i) magnitude = magnitude * 10 + (digits[i] - '0');
   if (magnitude > std::uint64_t{INT32_MAX} + negative) return false;
   value = static_cast<int>(negative ? 0 - magnitude : magnitude);
-  pos_ = digits + length;
+  source_.next = digits + length;
   return true;
 }
 

@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "byte_source.h"
 #include "token.h"
 
 enum TResult {
@@ -39,7 +39,7 @@ class InStream {
   void open_file(const char* path, TMode mode);
   // Reads standard input as raw bytes.
   void open_stdin(TMode mode);
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return source_.fd >= 0; }
 
   bool seekEof();
   Token readWord();
@@ -51,8 +51,8 @@ class InStream {
 
   // The next byte, nothing passed over; 26 at the end, on every later call too.
   char nextChar() {
-    if (pos_ == end_ && !refill()) return kEndOfInput;
-    const unsigned char c = *pos_++;
+    if (source_.next == source_.stop && !refill()) return kEndOfInput;
+    const unsigned char c = *source_.next++;
     return c == 255 ? byte255_ : static_cast<char>(c);
   }
   char readChar() { return nextChar(); }
@@ -67,19 +67,18 @@ class InStream {
   void close_file();
   // Points the stream at `fd` (-1: no file, read as empty) from its start.
   void attach(int fd, TMode mode, std::string name, char byte255);
+  // A read that fails ends the check with a failure naming the file.
   bool refill();
   void read_token(Token& token);
   bool read_plain_integer(int& value);
   [[gnu::noinline]] int read_any_integer();
 
-  int fd_ = -1;
+  static const std::size_t buffer_bytes;
+
   TMode mode_ = _input;
   std::string name_;
   char byte255_ = kEndOfInput;
-  std::unique_ptr<unsigned char[]> buffer_;  // allocated, not cleared, on the first read
-  const unsigned char* pos_ = nullptr;
-  const unsigned char* end_ = nullptr;
-  bool at_end_ = true;
+  ByteSource source_{buffer_bytes};
 };
 
 extern InStream inf, ouf, ans;

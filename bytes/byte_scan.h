@@ -1,0 +1,143 @@
+// The byte sets that both halves of the kit read by, and the scans over a
+// buffer, sixteen bytes a step. The scans use GCC vector types, which GCC and
+// clang compile to the vector unit of each target (SSE2, NEON) from this one
+// code path; lanes are read back as two 64-bit words, least significant byte
+// first.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "a lane's index is read from the low end of a word");
+
+namespace bytes {
+
+// The two blank sets. Token blanks separate the checking library's tokens:
+// space, tab, line feed and carriage return; every other byte, NUL and
+// 0x80..0xFF included, belongs to a token. C spaces are what "%d" passes over
+// (isspace in the C locale): space and 0x09..0x0D.
+constexpr std::uint64_t token_blank_bits = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
+
+inline bool is_token_blank(unsigned char c) { return c < 64 && ((token_blank_bits >> c) & 1) != 0; }
+inline bool is_c_space(int c) { return c == ' ' || static_cast<unsigned>(c - '\t') < 5; }
+inline bool is_digit(int c) { return static_cast<unsigned>(c - '0') < 10; }
+inline bool is_high(int c) { return c >= 0x80; }
+
+using Lanes = unsigned char __attribute__((vector_size(16)));
+// What a comparison of Lanes gives: each lane all ones where it holds, else 0.
+using Flags = signed char __attribute__((vector_size(16)));
+
+constexpr std::size_t lane_count = sizeof(Lanes);
+
+inline Lanes load_lanes(const unsigned char* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline bool any(Flags f) {
+  std::uint64_t words[2];
+  std::memcpy(words, &f, sizeof words);
+  return (words[0] | words[1]) != 0;
+}
+
+// The index of the first flagged lane, 16 when none is.
+inline unsigned first_flagged(Flags f) {
+  std::uint64_t words[2];
+  std::memcpy(words, &f, sizeof words);
+  if (words[0] != 0) return static_cast<unsigned>(std::countr_zero(words[0]) >> 3);
+  return words[1] != 0 ? 8 + static_cast<unsigned>(std::countr_zero(words[1]) >> 3) : 16;
+}
+
+inline Flags token_blank_flags(Lanes v) { return (v == ' ') | (v == '\t') | (v == '\n') | (v == '\r'); }
+inline Flags c_space_flags(Lanes v) { return (v == ' ') | (v - '\t' < 5); }
+inline Flags digit_flags(Lanes v) { return v - '0' < 10; }
+
+// The first byte in [p, end) for which is_token_blank(byte) == want, or end.
+template <bool want>
+const unsigned char* find_token_blankness(const unsigned char* p, const unsigned char* end) {
+  for (; end - p >= static_cast<std::ptrdiff_t>(lane_count); p += lane_count) {
+    const Flags blank = token_blank_flags(load_lanes(p));
+    const Flags hit = want ? blank : ~blank;
+    if (any(hit)) return p + first_flagged(hit);
+  }
+  while (p != end && is_token_blank(*p) != want) ++p;
+  return p;
+}
+
+inline const unsigned char* skip_token_blanks(const unsigned char* p, const unsigned char* end) {
+  return find_token_blankness<false>(p, end);
+}
+
+inline const unsigned char* find_token_blank(const unsigned char* p, const unsigned char* end) {
+  return find_token_blankness<true>(p, end);
+}
+
+// The number of decimal digits that begin the 16 bytes at p (0 to 16).
+inline unsigned leading_digits(const unsigned char* p) { return first_flagged(~digit_flags(load_lanes(p))); }
+
+// The 16 bytes at p with those from index n on cleared (n up to 16).
+inline Lanes first_lanes(const unsigned char* p, unsigned n) {
+  constexpr Lanes index = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  return load_lanes(p) & std::bit_cast<Lanes>(index < static_cast<unsigned char>(n));
+}
+
+// The value of the n digits at p, 1 <= n <= 8, with eight bytes readable at p.
+// The digits are combined in pairs, quads and the whole word at once.
+inline std::uint32_t digits_value(const unsigned char* p, unsigned n) {
+  std::uint64_t chunk;
+  std::memcpy(&chunk, p, 8);  // the first digit in the lowest byte
+  const unsigned shift = 8 * (8 - n);
+  if (shift != 0) chunk = (chunk << shift) | (0x3030303030303030ull >> (64 - shift));  // leading zeros
+  chunk -= 0x3030303030303030ull;
+  chunk = (chunk * 10 + (chunk >> 8)) & 0x00FF00FF00FF00FFull;
+  chunk = (chunk * 100 + (chunk >> 16)) & 0x0000FFFF0000FFFFull;
+  return static_cast<std::uint32_t>(chunk * 10000 + (chunk >> 32));
+}
+
+// Lanes of `a` that end a common run: a difference from `b`, and the bytes
+// the caller stops at.
+template <bool stop_at_line_feed, bool stop_at_high>
+Flags run_stop_flags(Lanes a, Lanes b) {
+  Flags flags = a != b;
+  if constexpr (stop_at_line_feed) flags |= a == '\n';
+  if constexpr (stop_at_high) flags |= a >= 0x80;
+  return flags;
+}
+
+template <bool stop_at_line_feed, bool stop_at_high>
+bool stops_run(unsigned char a, unsigned char b) {
+  return a != b || (stop_at_line_feed && a == '\n') || (stop_at_high && is_high(a));
+}
+
+// Length of the longest common start of a and b (n bytes each) that holds no
+// byte the caller stops at.
+template <bool stop_at_line_feed, bool stop_at_high>
+std::size_t common_run(const unsigned char* a, const unsigned char* b, std::size_t n) {
+  auto flags = [&](std::size_t at) {
+    return run_stop_flags<stop_at_line_feed, stop_at_high>(load_lanes(a + at), load_lanes(b + at));
+  };
+  std::size_t i = 0;
+  for (; i + 2 * lane_count <= n; i += 2 * lane_count)
+    if (any(flags(i) | flags(i + lane_count))) break;
+  for (; i + lane_count <= n; i += lane_count)
+    if (const Flags f = flags(i); any(f)) return i + first_flagged(f);
+  while (i < n && !stops_run<stop_at_line_feed, stop_at_high>(a[i], b[i])) ++i;
+  return i;
+}
+
+// Whether every byte of [p, p + length) is in the set that `flags` of 16
+// lanes and `holds` of one byte test.
+template <Flags (*flags)(Lanes), bool (*holds)(int)>
+bool all_in_set(const unsigned char* p, std::size_t length) {
+  std::size_t i = 0;
+  for (; i + lane_count <= length; i += lane_count)
+    if (any(~flags(load_lanes(p + i)))) return false;
+  for (; i < length; ++i)
+    if (!holds(p[i])) return false;
+  return true;
+}
+
+}  // namespace bytes
