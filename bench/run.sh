@@ -2,10 +2,13 @@
 # Benchmarks of `scorer` and its interpreter; bench/README.md says what each
 # one measures.
 #
-#   bench/run.sh [BUILD_DIR]
+#   bench/run.sh [BUILD_DIR [BASELINE_BUILD_DIR]]
 #
 # Without BUILD_DIR it configures and builds a Release tree in build-bench/ of
-# the repository; with one it uses BUILD_DIR/scorer/scorer as it is.
+# the repository; with one it uses BUILD_DIR/scorer/scorer as it is. With a
+# BASELINE_BUILD_DIR (another build, say of the commit before a change), the
+# three reading benchmarks run on both scorers once more, side by side, and
+# the report ends with the figures of both and their ratios.
 #
 # Environment:
 #   RUNS=7            timed runs per benchmark (the median is reported)
@@ -37,6 +40,11 @@ else
 fi
 scorer=$build/scorer/scorer
 [[ -x $scorer ]] || { echo "no scorer at $scorer" >&2; exit 1; }
+baseline=
+if [[ $# -ge 2 ]]; then
+  baseline=$(cd "$2" && pwd)/scorer/scorer
+  [[ -x $baseline ]] || { echo "no scorer at $baseline" >&2; exit 1; }
+fi
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (apt-get install -y time)" >&2; exit 1; }
 if [[ $use_callgrind == 1 ]] && ! command -v valgrind >/dev/null; then
   echo "valgrind not found: instruction counts skipped" >&2
@@ -141,6 +149,17 @@ callgrind_ir() { # program output
   valgrind --tool=callgrind --callgrind-out-file="$tmp/cg.out" \
     "$scorer" "$1" "$2" "$tmp/empty.txt" >/dev/null 2>&1 || true
   awk '/^(summary|totals):/ { print $2; exit }' "$tmp/cg.out"
+}
+
+# Runs a helper above with another scorer binary in place of $scorer.
+with_scorer() { # binary helper args...
+  local scorer=$1
+  shift
+  "$@"
+}
+
+ratio_of() { # a b -> a / b, or "-" without a figure
+  awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0) print "-"; else printf "%.2f", a / b }'
 }
 
 mark() { # value op limit -> "met" or "MISSED"
@@ -255,6 +274,32 @@ for p in a_arith b_memory c_jumps d_divide e_geti f_blanks g_token; do
 done
 mib=$(awk -v k="$rss_tiny" 'BEGIN { printf "%.1f", k / 1024 }')
 printf '  %-10s %6s MiB  %s\n' "tiny" "$mib" "$(awk -v m="$mib" 'BEGIN { print m < 48 ? "met" : "MISSED" }')"
+
+if [[ -n $baseline ]]; then
+  echo
+  echo "readers beside the baseline $baseline, timed one after the other in this run"
+  echo "(after = this build over the baseline: MB/s, Ir/byte, peak RSS):"
+  printf '%-10s %9s %9s %6s %9s %9s %6s %9s %9s %6s\n' bench MB/s base_MB/s after Ir/byte base_Ir after \
+    RSS_KiB base_KiB after
+  for p in e_geti f_blanks g_token; do
+    bytes=$(stat -c %s "${output[$p]}")
+    declare -A side_mbs=() side_ipb=() side_rss=()
+    for binary in "$scorer" "$baseline"; do
+      side_mbs[$binary]=$(awk -v b="$bytes" -v w="$(with_scorer "$binary" time_scorer "$programs/$p.txt" "${output[$p]}")" \
+        'BEGIN { printf "%.0f", b / w }')
+      side_rss[$binary]=$(with_scorer "$binary" peak_rss_kib "$programs/$p.txt" "${output[$p]}")
+      side_ipb[$binary]=-
+      if [[ $use_callgrind == 1 ]]; then
+        side_ipb[$binary]=$(awk -v i="$(with_scorer "$binary" callgrind_ir "$programs/$p.txt" "${output[$p]}")" \
+          -v b="$bytes" 'BEGIN { printf "%.3f", i / b }')
+      fi
+    done
+    printf '%-10s %9s %9s %6s %9s %9s %6s %9s %9s %6s\n' "$p" \
+      "${side_mbs[$scorer]}" "${side_mbs[$baseline]}" "$(ratio_of "${side_mbs[$scorer]}" "${side_mbs[$baseline]}")" \
+      "${side_ipb[$scorer]}" "${side_ipb[$baseline]}" "$(ratio_of "${side_ipb[$scorer]}" "${side_ipb[$baseline]}")" \
+      "${side_rss[$scorer]}" "${side_rss[$baseline]}" "$(ratio_of "${side_rss[$scorer]}" "${side_rss[$baseline]}")"
+  done
+fi
 if [[ $failures -ne 0 ]]; then
   echo "$failures check(s) failed" >&2
   exit 1

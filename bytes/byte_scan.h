@@ -43,26 +43,50 @@ inline bool any(Flags f) {
   return (words[0] | words[1]) != 0;
 }
 
+// The flags as one word, four bits a lane, lane 0 lowest: each pair of
+// lanes shifted into one byte.
+inline std::uint64_t lane_nibbles(Flags f) {
+  using Pairs = std::uint16_t __attribute__((vector_size(16)));
+  using Halves = unsigned char __attribute__((vector_size(8)));
+  return std::bit_cast<std::uint64_t>(__builtin_convertvector(std::bit_cast<Pairs>(f) >> 4, Halves));
+}
+
 // The index of the first flagged lane, 16 when none is.
 inline unsigned first_flagged(Flags f) {
-  std::uint64_t words[2];
-  std::memcpy(words, &f, sizeof words);
-  if (words[0] != 0) return static_cast<unsigned>(std::countr_zero(words[0]) >> 3);
-  return words[1] != 0 ? 8 + static_cast<unsigned>(std::countr_zero(words[1]) >> 3) : 16;
+  const std::uint64_t nibbles = lane_nibbles(f);
+  return nibbles != 0 ? static_cast<unsigned>(std::countr_zero(nibbles) >> 2) : 16;
 }
+
+// The number of flagged lanes before the first one that is not (0 to 16).
+inline unsigned leading_flagged(Flags f) { return static_cast<unsigned>(std::countr_one(lane_nibbles(f)) >> 2); }
 
 inline Flags token_blank_flags(Lanes v) { return (v == ' ') | (v == '\t') | (v == '\n') | (v == '\r'); }
 inline Flags c_space_flags(Lanes v) { return (v == ' ') | (v - '\t' < 5); }
 inline Flags digit_flags(Lanes v) { return v - '0' < 10; }
 
 // The first byte in [p, end) for which is_token_blank(byte) == want, or end.
+// Most tokens and gaps end within one step; past it, runs of either kind can
+// be hundreds of megabytes long, so four steps are tested at once.
 template <bool want>
 const unsigned char* find_token_blankness(const unsigned char* p, const unsigned char* end) {
-  for (; end - p >= static_cast<std::ptrdiff_t>(lane_count); p += lane_count) {
-    const Flags blank = token_blank_flags(load_lanes(p));
-    const Flags hit = want ? blank : ~blank;
-    if (any(hit)) return p + first_flagged(hit);
+  auto hits = [](const unsigned char* at) {
+    const Flags blank = token_blank_flags(load_lanes(at));
+    return want ? blank : ~blank;
+  };
+  auto steps_left = [&](std::size_t steps) { return end - p >= static_cast<std::ptrdiff_t>(steps * lane_count); };
+  if (steps_left(1)) {
+    if (const Flags hit = hits(p); any(hit)) return p + first_flagged(hit);
+    p += lane_count;
   }
+  for (; steps_left(4); p += 4 * lane_count) {
+    const Flags b0 = token_blank_flags(load_lanes(p));
+    const Flags b1 = token_blank_flags(load_lanes(p + lane_count));
+    const Flags b2 = token_blank_flags(load_lanes(p + 2 * lane_count));
+    const Flags b3 = token_blank_flags(load_lanes(p + 3 * lane_count));
+    if (want ? any(b0 | b1 | b2 | b3) : any(~(b0 & b1 & b2 & b3))) break;
+  }
+  for (; steps_left(1); p += lane_count)
+    if (const Flags hit = hits(p); any(hit)) return p + first_flagged(hit);
   while (p != end && is_token_blank(*p) != want) ++p;
   return p;
 }
@@ -76,12 +100,13 @@ inline const unsigned char* find_token_blank(const unsigned char* p, const unsig
 }
 
 // The number of decimal digits that begin the 16 bytes at p (0 to 16).
-inline unsigned leading_digits(const unsigned char* p) { return first_flagged(~digit_flags(load_lanes(p))); }
+inline unsigned leading_digits(const unsigned char* p) { return leading_flagged(digit_flags(load_lanes(p))); }
 
 // The 16 bytes at p with those from index n on cleared (n up to 16).
 inline Lanes first_lanes(const unsigned char* p, unsigned n) {
-  constexpr Lanes index = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  return load_lanes(p) & std::bit_cast<Lanes>(index < static_cast<unsigned char>(n));
+  static constexpr unsigned char kept_then_cleared[2 * lane_count] = {
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  return load_lanes(p) & load_lanes(kept_then_cleared + lane_count - n);
 }
 
 // The value of the n digits at p, 1 <= n <= 8, with eight bytes readable at p.
@@ -97,14 +122,20 @@ inline std::uint32_t digits_value(const unsigned char* p, unsigned n) {
   return static_cast<std::uint32_t>(chunk * 10000 + (chunk >> 32));
 }
 
-// Lanes of `a` that end a common run: a difference from `b`, and the bytes
-// the caller stops at.
+// Lanes of `a` that go on with a common run: the same as in `b`, and none of
+// the bytes the caller stops at.
 template <bool stop_at_line_feed, bool stop_at_high>
-Flags run_stop_flags(Lanes a, Lanes b) {
-  Flags flags = a != b;
-  if constexpr (stop_at_line_feed) flags |= a == '\n';
-  if constexpr (stop_at_high) flags |= a >= 0x80;
-  return flags;
+Flags run_goes_on(Lanes a, Lanes b) {
+  Flags same = a == b;
+  if constexpr (stop_at_line_feed) same &= a != '\n';
+  if constexpr (stop_at_high) same &= a < 0x80;
+  return same;
+}
+
+inline bool all(Flags f) {
+  std::uint64_t words[2];
+  std::memcpy(words, &f, sizeof words);
+  return (words[0] & words[1]) == ~std::uint64_t{0};
 }
 
 template <bool stop_at_line_feed, bool stop_at_high>
@@ -116,14 +147,14 @@ bool stops_run(unsigned char a, unsigned char b) {
 // byte the caller stops at.
 template <bool stop_at_line_feed, bool stop_at_high>
 std::size_t common_run(const unsigned char* a, const unsigned char* b, std::size_t n) {
-  auto flags = [&](std::size_t at) {
-    return run_stop_flags<stop_at_line_feed, stop_at_high>(load_lanes(a + at), load_lanes(b + at));
+  auto goes_on = [&](std::size_t at) {
+    return run_goes_on<stop_at_line_feed, stop_at_high>(load_lanes(a + at), load_lanes(b + at));
   };
   std::size_t i = 0;
   for (; i + 2 * lane_count <= n; i += 2 * lane_count)
-    if (any(flags(i) | flags(i + lane_count))) break;
+    if (!all(goes_on(i) & goes_on(i + lane_count))) break;
   for (; i + lane_count <= n; i += lane_count)
-    if (const Flags f = flags(i); any(f)) return i + first_flagged(f);
+    if (const Flags f = goes_on(i); !all(f)) return i + leading_flagged(f);
   while (i < n && !stops_run<stop_at_line_feed, stop_at_high>(a[i], b[i])) ++i;
   return i;
 }

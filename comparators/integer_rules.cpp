@@ -1,8 +1,131 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "byte_scan.h"
 #include "integer_values.h"
 #include "rules.h"
 #include "shared_stretches.h"
 
 namespace {
+
+using bytes::is_digit;
+
+bool is_zero(int c) { return c == '0'; }
+
+// Passes over the bytes for which `keep` holds; returns the next byte, or -1
+// once the file has met its end.
+template <bool (*keep)(int)>
+int skip_while(Reader& r) {
+  for (;;) {
+    const unsigned char* p = r.next;
+    while (p < r.stop && keep(*p)) ++p;
+    r.next = p;
+    if (p < r.stop) return *p;
+    if (!r.refill()) return -1;
+  }
+}
+
+// Copies up to head_digits digits into `digits`, zero-filled; returns how
+// many. With the head and one more byte in the buffer, the digits are counted
+// and copied sixteen at once, without a branch on the number's length.
+std::size_t read_head(Reader& r, unsigned char* digits) {
+  static_assert(head_digits == bytes::lane_count);
+  if (r.available() > head_digits) {
+    const unsigned count = bytes::leading_digits(r.next);
+    const bytes::Lanes head = bytes::first_lanes(r.next, count);
+    std::memcpy(digits, &head, sizeof head);
+    r.next += count;
+    return count;
+  }
+  std::memset(digits, 0, head_digits);
+  std::size_t count = 0;
+  for (;;) {
+    const unsigned char* p = r.next;
+    const unsigned char* end =
+        r.stop - p > static_cast<std::ptrdiff_t>(head_digits - count) ? p + (head_digits - count) : r.stop;
+    while (p < end && is_digit(*p)) digits[count++] = *p++;
+    r.next = p;
+    if (count == head_digits || p < r.stop || !r.refill()) return count;
+  }
+}
+
+// Compares the unread digits of two values in both files at once.
+bool same_digit_runs(Reader& x, Reader& y) {
+  for (;;) {
+    int cx = x.peek();
+    int cy = y.peek();
+    if (!is_digit(cx) || !is_digit(cy)) return is_digit(cx) == is_digit(cy);
+    if (cx != cy) return false;
+    std::size_t n = std::min(x.available(), y.available());
+    std::size_t run = 1;
+    while (run < n && x.next[run] == y.next[run] && is_digit(x.next[run])) ++run;
+    x.next += run;
+    y.next += run;
+  }
+}
+
+bool same_heads(const Integer& x, const Integer& y) {
+  return x.negative == y.negative && x.more == y.more && std::memcmp(x.digits, y.digits, head_digits) == 0;
+}
+
+bool same_digits_as_held(Reader& r, const HeldValue& held, Reader& source) {
+  unsigned char chunk[4096];
+  for (off_t done = 0; done < held.tail_length;) {
+    std::size_t want = static_cast<std::size_t>(std::min<off_t>(held.tail_length - done, sizeof chunk));
+    ssize_t got = pread(source.fd, chunk, want, held.tail_offset + done);
+    if (got <= 0) {
+      source.failed = true;
+      return false;
+    }
+    for (ssize_t i = 0; i < got; ++i)
+      if (r.get() != chunk[i]) return false;
+    done += got;
+  }
+  return !is_digit(r.peek());
+}
+
+bool same_as_held(const Integer& v, Reader& r, const HeldValue& held, Reader& source) {
+  return same_heads(v, held.value) && (!v.more || same_digits_as_held(r, held, source));
+}
+
+// One "%d" read; `value` changes only when a value is stored. Like the C
+// library's reader it looks at the byte after the last digit, so a file whose
+// last integer ends it has met its end.
+Read read_integer(Reader& r, Integer& value) {
+  int c = skip_while<bytes::is_c_space>(r);
+  if (c < 0) return Read::nothing;
+  bool sign = (c == '-') | (c == '+');
+  r.next += sign;
+  if (!is_digit(r.peek())) return sign ? Read::nothing : Read::stuck;
+  skip_while<is_zero>(r);
+  std::size_t count = read_head(r, value.digits);
+  value.negative = (c == '-') & (count > 0);
+  value.more = count == head_digits && is_digit(r.peek());
+  return Read::stored;
+}
+
+// Whether two values just read are the same; the further digits of long ones
+// are compared in both files at once, and so taken.
+bool same_values(const Integer& o, Reader& out, const Integer& a, Reader& ans) {
+  return same_heads(o, a) && (!o.more || same_digit_runs(out, ans));
+}
+
+// Compares the values of one step, read from `out` and `ans`, where a read
+// that stores nothing stands for `held`; `held` then becomes the step's value.
+bool same_step_values(Read from_out, const Integer& o, Reader& out, Read from_ans, const Integer& a, Reader& ans,
+                      HeldValue& held) {
+  if (from_out == Read::stored && from_ans == Read::stored) {
+    const off_t tail_offset = out.offset();
+    const bool same = same_values(o, out, a, ans);
+    held = {o, tail_offset, out.offset() - tail_offset};
+    return same;
+  }
+  if (from_out == Read::stored) return same_as_held(o, out, held, out);
+  if (from_ans == Read::stored) return same_as_held(a, ans, held, out);
+  return true;
+}
 
 // The step loop of the rules over all integers: one "%d" read from each file
 // a step, until both files have met their end. The values must agree and

@@ -49,10 +49,9 @@ void hold_last_value(const Reader& out, const unsigned char* begin, std::size_t 
 
 }  // namespace
 
-bool SharedStretches::pass(Reader& out, Reader& ans, HeldValue& held) {
+bool SharedStretches::pass_from_here(Reader& out, Reader& ans, HeldValue& held) {
   // Filling an empty buffer is no read ahead of the rule: every step reads both files.
-  if (out.offset() < next_try_ || (out.next == out.stop && !out.refill()) || (ans.next == ans.stop && !ans.refill()))
-    return true;
+  if ((out.next == out.stop && !out.refill()) || (ans.next == ans.stop && !ans.refill())) return true;
   const std::size_t same =
       bytes::common_run<false, false>(out.next, ans.next, std::min(out.available(), ans.available()));
   const std::size_t length = cut_after_blank(out.next, same);

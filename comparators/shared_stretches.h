@@ -16,9 +16,13 @@ class SharedStretches {
   // Passes over the stretch that both files share from here, if there is one
   // worth passing; `held` becomes the last value stored in it. False when the
   // stretch holds a byte that can begin no integer.
-  bool pass(Reader& out, Reader& ans, HeldValue& held);
+  bool pass(Reader& out, Reader& ans, HeldValue& held) {
+    return out.offset() < next_try_ || pass_from_here(out, ans, held);
+  }
 
  private:
+  bool pass_from_here(Reader& out, Reader& ans, HeldValue& held);
+
   off_t next_try_ = 0;
   off_t miss_distance_ = 1;
 };

@@ -2,7 +2,11 @@
 # Throughput and peak memory of the seven comparators on identical pairs of
 # large files, beside GNU cmp on the same pair in the same run.
 #
-#   bench/comparators/bench.sh [DIR_WITH_COMPARATORS]   (default: build/comparators)
+#   bench/comparators/bench.sh [DIR_WITH_COMPARATORS [BASELINE_DIR]]   (default: build/comparators)
+#
+# With BASELINE_DIR, the comparators there (another build, say of the commit
+# before a change) are timed too, each right beside its counterpart and cmp,
+# and the table gains their figures and the ratio of the two shares of cmp.
 #
 # BENCH_MIB sets the file size (default 256). MB/s is the size of one file,
 # in 10^6 bytes, over the wall time of the whole process, median of 5 runs.
@@ -11,6 +15,7 @@
 set -euo pipefail
 
 bin_dir=${1:-build/comparators}
+base_dir=${2:-}
 mib=${BENCH_MIB:-256}
 runs=5
 
@@ -20,7 +25,9 @@ if [[ ! -x /usr/bin/time ]]; then
 fi
 for program in lines_text_nowhite line_text_nowhite lines_text_exact line_text_exact \
                lines_integers line_integers one_integer; do
-    [[ -x $bin_dir/$program ]] || { echo "bench.sh: no $bin_dir/$program" >&2; exit 1; }
+    for dir in "$bin_dir" ${base_dir:+"$base_dir"}; do
+        [[ -x $dir/$program ]] || { echo "bench.sh: no $dir/$program" >&2; exit 1; }
+    done
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/comparator-bench.XXXXXX")
@@ -71,13 +78,16 @@ benchmarks=(
 )
 
 printf '%s MiB per file, median of %d runs\n' "$mib" "$runs"
-printf '%-19s %-9s %9s %9s %6s %9s  %s\n' program pair MB/s cmp_MB/s ratio peak_KiB target
+header=$(printf '%-19s %-9s %9s %9s %6s %9s' program pair MB/s cmp_MB/s ratio peak_KiB)
+[[ -n $base_dir ]] && header+=$(printf ' %9s %6s %9s %6s' base_MB/s ratio peak_KiB after)
+printf '%s  %s\n' "$header" target
 failed=0
 for benchmark in "${benchmarks[@]}"; do
     read -r program pair kind goal <<< "$benchmark"
     out=$work/$pair.out ans=$work/$pair.ans
     bytes=$(stat -c %s "$out")
     speed=$(mb_per_s "$bytes" "$(median_ns "$bin_dir/$program" in "$out" "$ans")")
+    [[ -n $base_dir ]] && base_speed=$(mb_per_s "$bytes" "$(median_ns "$base_dir/$program" in "$out" "$ans")")
     cmp_speed=$(mb_per_s "$bytes" "$(median_ns cmp "$out" "$ans")")
     ratio=$(awk -v a="$speed" -v b="$cmp_speed" 'BEGIN { printf "%.2f", a / b }')
     peak=$(peak_kib "$bin_dir/$program" in "$out" "$ans")
@@ -89,6 +99,12 @@ for benchmark in "${benchmarks[@]}"; do
     esac
     (( peak < 8192 )) || verdict="MISSED (RSS)"
     if [[ $verdict == MISSED* ]]; then failed=1; fi
-    printf '%-19s %-9s %9s %9s %6s %9s  %s %s\n' "$program" "$pair" "$speed" "$cmp_speed" "$ratio" "$peak" "$goal" "$verdict"
+    row=$(printf '%-19s %-9s %9s %9s %6s %9s' "$program" "$pair" "$speed" "$cmp_speed" "$ratio" "$peak")
+    if [[ -n $base_dir ]]; then
+        base_ratio=$(awk -v a="$base_speed" -v b="$cmp_speed" 'BEGIN { printf "%.2f", a / b }')
+        after=$(awk -v a="$speed" -v b="$base_speed" 'BEGIN { printf "%.2f", a / b }')
+        row+=$(printf ' %9s %6s %9s %6s' "$base_speed" "$base_ratio" "$(peak_kib "$base_dir/$program" in "$out" "$ans")" "$after")
+    fi
+    printf '%s  %s %s\n' "$row" "$goal" "$verdict"
 done
 exit $failed
