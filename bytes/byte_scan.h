@@ -1,8 +1,8 @@
 // The byte sets that both halves of the kit read by, and the scans over a
 // buffer, sixteen bytes a step. The scans use GCC vector types, which GCC and
 // clang compile to the vector unit of each target (SSE2, NEON) from this one
-// code path; lanes are read back as two 64-bit words, least significant byte
-// first.
+// code path; the flags of a comparison are read back as 64-bit words, the
+// first lane in the lowest bits.
 #pragma once
 
 #include <bit>
@@ -41,6 +41,12 @@ inline bool any(Flags f) {
   std::uint64_t words[2];
   std::memcpy(words, &f, sizeof words);
   return (words[0] | words[1]) != 0;
+}
+
+inline bool all(Flags f) {
+  std::uint64_t words[2];
+  std::memcpy(words, &f, sizeof words);
+  return (words[0] & words[1]) == ~std::uint64_t{0};
 }
 
 // The flags as one word, four bits a lane, lane 0 lowest: each pair of
@@ -130,12 +136,6 @@ Flags run_goes_on(Lanes a, Lanes b) {
   if constexpr (stop_at_line_feed) same &= a != '\n';
   if constexpr (stop_at_high) same &= a < 0x80;
   return same;
-}
-
-inline bool all(Flags f) {
-  std::uint64_t words[2];
-  std::memcpy(words, &f, sizeof words);
-  return (words[0] & words[1]) == ~std::uint64_t{0};
 }
 
 template <bool stop_at_line_feed, bool stop_at_high>
