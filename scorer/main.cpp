@@ -15,8 +15,8 @@ namespace {
 
 void print_score() { std::fprintf(stderr, "%d\n", score); }
 
-// The last routine at exit, however the process ends: a record that was not
-// written whole is emptied, and the check then failed whatever its verdict.
+// The last routine at exit, and at a quick exit: a record that was not written
+// whole is emptied, and the check then failed whatever its verdict.
 void close_record() {
   if (!close_eval_record(STDERR_FILENO, std::ferror(stderr) == 0)) _exit(3);
 }
@@ -29,6 +29,7 @@ void close_record() {
 // at all: another user's file must never pass for this check's verdict.
 void open_record_as_stderr() {
   attach_null_to_closed_standard_streams(false);
+  // With 0 and 1 taken, the record's open takes the number 2.
   close(STDERR_FILENO);
   const OpenedRecord record = open_eval_record(eval_record_path);
   if (record.refused) _exit(3);

@@ -87,9 +87,9 @@ bool write_report(const Verdict& verdict) {
 
 void write_stderr(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
-// Set while the final verdict looks for extra output, after the checker has
-// set its score for the verdict it meant to give.
-bool score_is_set = false;
+// Set while the final verdict looks for extra output: the checker has set its
+// score by then, for the verdict it meant to give.
+bool looking_for_extra_output = false;
 
 // No at-exit routine runs, so no score line follows the failure; the
 // routines for a quick exit do, and a checker may close its files there.
@@ -107,9 +107,9 @@ bool score_is_set = false;
     write_stderr("FAIL Can not write to the result file\n");
     fail_without_score();
   }
-  // A read error found by the look for extra output: the score was meant
-  // for another verdict.
-  if (score_is_set) fail_without_score();
+  // A read error found by the look for extra output: the score set for
+  // another verdict must not follow it.
+  if (looking_for_extra_output) fail_without_score();
   std::exit(outcome_of(verdict.result).exit_code);
 }
 
@@ -136,9 +136,9 @@ void set_verdict_handler(VerdictHandler handler) { verdict_handler = handler; }
 
 void testlib_detail::raise_verdict(TResult result, std::string message, std::string points) {
   if (result == _ok && run_mode == RunMode::checker) {
-    score_is_set = true;
+    looking_for_extra_output = true;
     const bool extra = !ouf.seekEof();
-    score_is_set = false;
+    looking_for_extra_output = false;
     if (extra) {
       result = _dirt;
       message = "Extra information in the output file";
