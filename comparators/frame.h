@@ -14,7 +14,7 @@ inline constexpr const char* integer_right_message = "Right output!!!";
 
 extern Reader fpout;  // the contestant's output
 extern Reader fpans;  // the expected answer
-extern int fpeval;  // the eval record's descriptor; -1 until opened
+extern int fpeval;    // the eval record's descriptor; -1 until opened
 
 // The frame's first step: attaches /dev/null to closed standard streams, then
 // ends with "Invalid Call!" unless the program got exactly <in> <out> <ans>.

@@ -21,8 +21,8 @@ struct Checker {
   const char* path;
   const char* right_record;  // the record of the right check that each case runs
   int right_status;
-  int failed_status;         // a check that could not leave its record
-  const char* refused_err;   // standard error when the record is refused
+  int failed_status;        // a check that could not leave its record
+  const char* refused_err;  // standard error when the record is refused
 };
 
 const Checker checkers[] = {
@@ -37,6 +37,8 @@ const Checker checkers[] = {
 };
 
 void PrintTo(const Checker& checker, std::ostream* os) { *os << checker.name; }
+
+bool is_scorer(const Checker& checker) { return checker.path == std::string(SCORER); }
 
 std::string checker_name(const testing::TestParamInfo<Checker>& info) { return info.param.name; }
 
@@ -60,7 +62,7 @@ class Scratch {
 
   // The right check of `checker`; `output` in place of its output file.
   std::vector<std::string> right_check(const Checker& checker, const std::string& output = {}) const {
-    if (checker.path == std::string(SCORER))
+    if (is_scorer(checker))
       return {SCORER, dir.path("program"), output.empty() ? dir.path("empty") : output, dir.path("no-answer")};
     return {checker.path, "/no/input", output.empty() ? dir.path("one") : output, dir.path("one")};
   }
@@ -207,7 +209,7 @@ TEST_P(Record, OfAnotherUserIsRefusedAndKeepsItsContent) {
 // cannot be created: scorer goes on with its verdict, a comparator says so.
 TEST_P(Record, ThatCannotBeCreatedKeepsTheOutcome) {
   if (!can_run_as_nobody()) GTEST_SKIP() << "needs root, a private mount namespace and setpriv";
-  const int status_without_record = checker.path == std::string(SCORER) ? checker.right_status : 0;
+  const int status_without_record = is_scorer(checker) ? checker.right_status : 0;
   const std::string tmp = sandbox.record_path().substr(0, sandbox.record_path().rfind('/'));
   chmod(tmp.c_str(), 0755);
   ProcessResult run = sandbox.run(as_nobody(scratch.right_check(checker)));
@@ -256,11 +258,10 @@ TEST_P(Record, ClosedStandardStreamsChangeNothing) {
     const ProcessResult run = sandbox.run(with_redirections(closed, scratch.right_check(checker)));
     EXPECT_EQ(run.exit_code, checker.right_status);
     EXPECT_EQ(sandbox.record(), checker.right_record);
-    const bool scorer = checker.path == std::string(SCORER);
     const ProcessResult missing = sandbox.run(with_redirections(closed, scratch.right_check(checker, "/no/output")));
-    EXPECT_EQ(missing.exit_code, scorer ? 2 : 0);
-    EXPECT_EQ(sandbox.record(), scorer ? "wrong output format File not found: \"/no/output\"\n"
-                                       : "Can not open player's output file!\n0\n");
+    EXPECT_EQ(missing.exit_code, is_scorer(checker) ? 2 : 0);
+    EXPECT_EQ(sandbox.record(), is_scorer(checker) ? "wrong output format File not found: \"/no/output\"\n"
+                                                   : "Can not open player's output file!\n0\n");
   }
 }
 
@@ -275,10 +276,12 @@ TEST(Records, OfTwoChecksStartedTogetherNeverMix) {
   const Checker& scorer = checkers[0];
   const Checker& exact = checkers[3];
   const Checker& integer = checkers[7];
-  const std::vector<std::string> three_ok{SCORER, scratch.dir.write("three", "putc @ 111 putc @ 107 putc @ 10\n"
-                                                                             "putc @ 111 putc @ 107 putc @ 10\n"
-                                                                             "putc @ 111 putc @ 107 putc @ 10\n"
-                                                                             "if @ 1 @ -1"),
+  const std::vector<std::string> three_ok{SCORER,
+                                          scratch.dir.write("three",
+                                                            "putc @ 111 putc @ 107 putc @ 10\n"
+                                                            "putc @ 111 putc @ 107 putc @ 10\n"
+                                                            "putc @ 111 putc @ 107 putc @ 10\n"
+                                                            "if @ 1 @ -1"),
                                           scratch.dir.path("empty"), scratch.dir.path("no-answer")};
   const std::vector<std::string> wrong{exact.path, "/no/input", scratch.dir.path("one"), scratch.dir.path("two")};
   struct Race {
