@@ -238,18 +238,6 @@ TEST_P(Record, LockedByAnotherCheckIsWaitedFor) {
   expect_right(run);
 }
 
-TEST_P(Record, LockedForLongerIsRefused) {
-  write_file(sandbox.record_path(), stale_record);
-  const RecordLock lock(sandbox.record_path());
-  ASSERT_TRUE(lock.held());
-  const auto start = std::chrono::steady_clock::now();
-  const ProcessResult run = sandbox.run(scratch.right_check(checker));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
-  EXPECT_EQ(run.exit_code, checker.failed_status);
-  EXPECT_EQ(run.err, checker.refused_err);
-  EXPECT_EQ(read_file(sandbox.record_path()), stale_record);
-}
-
 // ---- A closed standard stream never receives the record's place.
 
 TEST_P(Record, ClosedStandardStreamsChangeNothing) {
@@ -305,6 +293,31 @@ TEST(Records, OfTwoChecksStartedTogetherNeverMix) {
       ASSERT_TRUE(record == race.record_a || record == race.record_b) << "round " << round << ": " << record;
     }
   }
+}
+
+// All eight wait at once, so that the suite waits two seconds, not sixteen.
+TEST(Records, LockedForLongerAreRefusedByEveryChecker) {
+  const Scratch scratch;
+  const CheckerSandbox sandbox(scratch.dir);
+  write_file(sandbox.record_path(), stale_record);
+  const RecordLock lock(sandbox.record_path());
+  ASSERT_TRUE(lock.held());
+  std::string script;
+  for (const Checker& checker : checkers) {
+    std::string command;
+    for (const std::string& arg : scratch.right_check(checker)) command += "'" + arg + "' ";
+    const std::string report = scratch.dir.path(checker.name);
+    script += "(" + command + "2>'" + report + ".err'; echo $? >'" + report + ".status') & ";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(sandbox.run({"/bin/sh", "-c", script + "wait"}).exit_code, 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+  for (const Checker& checker : checkers) {
+    SCOPED_TRACE(checker.name);
+    EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".status"), std::to_string(checker.failed_status) + "\n");
+    EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".err"), checker.refused_err);
+  }
+  EXPECT_EQ(read_file(sandbox.record_path()), stale_record);
 }
 
 }  // namespace
