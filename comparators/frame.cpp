@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "standard_streams.h"
+
 Reader fpout;
 Reader fpans;
-FILE* fpeval = nullptr;
+int fpeval = -1;
 
 namespace {
 
@@ -16,6 +18,7 @@ namespace {
 }  // namespace
 
 void check_arguments(int argc) {
+  attach_null_to_closed_standard_streams(false);
   if (argc == 4) return;
   static const char usage[] = "Usage: tavro_e <in> <out> <ans>\n";
   std::fwrite(usage, 1, sizeof usage - 1, stderr);
@@ -23,18 +26,23 @@ void check_arguments(int argc) {
 }
 
 void open_files(const char* output_path, const char* answer_path, const char* record_path) {
-  fpeval = std::fopen(record_path, "w");
-  if (!fpeval) fail_to_open(record_path, "Can not open eval record file!");
+  fpeval = open_eval_record(record_path).fd;
+  if (fpeval < 0) fail_to_open(record_path, "Can not open eval record file!");
   if (!open_reader(fpout, output_path)) fail_to_open(output_path, "Can not open player's output file!");
   if (!open_reader(fpans, answer_path)) fail_to_open(answer_path, "Can not open standard answer!");
 }
 
 void output(const char* message, int score) {
-  if (fpeval) {
-    std::fprintf(fpeval, "%s\n%d\n", message, score);
-    std::fclose(fpeval);
+  bool recorded = true;
+  if (fpeval >= 0) {
+    char record[256];
+    const int length = std::snprintf(record, sizeof record, "%s\n%d\n", message, score);
+    const bool written = length > 0 && static_cast<std::size_t>(length) < sizeof record &&
+                         write_eval_record(fpeval, record, static_cast<std::size_t>(length));
+    recorded = close_eval_record(fpeval, written);
   }
-  std::exit(score != 0 ? 1 : 0);
+  // A verdict that did not reach the record whole is no right answer.
+  std::exit(score != 0 && recorded ? 1 : 0);
 }
 
 void output_verdict(Verdict verdict, const char* right_message) {

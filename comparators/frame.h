@@ -2,29 +2,31 @@
 
 #include <cstdio>
 
+#include "eval_record.h"
 #include "reader.h"
 #include "rules.h"
 
 // The frame every comparator shares: the command line, the eval record, the
 // two files to compare, and the one way out.
 
-inline constexpr const char* eval_record_path = "/tmp/_eval.score";
 inline constexpr const char* text_right_message = "Right Output!!!";
 inline constexpr const char* integer_right_message = "Right output!!!";
 
 extern Reader fpout;  // the contestant's output
 extern Reader fpans;  // the expected answer
-extern FILE* fpeval;  // the eval record; null until opened
+extern int fpeval;    // the eval record's descriptor; -1 until opened
 
-// Ends with "Invalid Call!" unless the program got exactly <in> <out> <ans>.
+// The frame's first step: attaches /dev/null to closed standard streams, then
+// ends with "Invalid Call!" unless the program got exactly <in> <out> <ans>.
 void check_arguments(int argc);
 
-// Opens the record, then the output, then the answer; returns only when all
-// three are open.
+// Opens the record (locked and emptied, see open_eval_record), then the
+// output, then the answer; returns only when all three are open.
 void open_files(const char* output_path, const char* answer_path, const char* record_path);
 
 // The only way a comparator ends: records the verdict if the record is open,
-// and exits with status 1 for a nonzero score, 0 otherwise.
+// and exits with status 1 for a nonzero score, 0 otherwise. A record that
+// cannot be written whole is left empty, and the status is then 0.
 [[noreturn]] void output(const char* message, int score);
 
 [[noreturn]] void output_verdict(Verdict verdict, const char* right_message);

@@ -1,11 +1,16 @@
 // run: executes a machine program file with standard input and standard
 // output as the machine's, for problem setters.
+#include <cstdio>
+
 #include "console_io.h"
 #include "interpreter.h"
 #include "parser.h"
+#include "standard_streams.h"
 #include "testlib.h"
 
 int main(int argc, char* argv[]) {
+  // A closed standard output is lost output: its writes must fail, not vanish.
+  attach_null_to_closed_standard_streams(true);
   if (argc != 2) quitf(_fail, "Program must be run with the following arguments: <source-code-file>");
   // "stdout" names the interactor's output and no file: nothing is opened for it.
   char stdout_name[] = "stdout";
@@ -14,5 +19,8 @@ int main(int argc, char* argv[]) {
   read_program();
   ConsoleIo io;
   run(io);
+  // A program that generates an answer file must not leave a cut one behind
+  // a success status.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) quitf(_fail, "Can not write to standard output");
   return 0;
 }

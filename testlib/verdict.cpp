@@ -33,7 +33,6 @@ Outcome outcome_of(TResult result) {
     case _wa:
       return {"wrong answer ", 1, "wrong-answer"};
     case _pe:
-      return {"wrong output format ", 2, "presentation-error"};
     case _dirt:
       return {"wrong output format ", 2, "presentation-error"};
     case _points:
@@ -87,18 +86,29 @@ bool write_report(const Verdict& verdict) {
 
 void write_stderr(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
+// Set while the final verdict looks for extra output: the checker has set its
+// score by then, for the verdict it meant to give.
+bool looking_for_extra_output = false;
+
+// No at-exit routine runs, so no score line follows the failure; the
+// routines for a quick exit do, and a checker may close its files there.
+[[noreturn]] void fail_without_score() {
+  std::fflush(stderr);
+  std::quick_exit(3);
+}
+
 [[noreturn]] void report_and_exit(const Verdict& verdict) {
   if (report_path.empty()) {
     write_stderr(outcome_of(verdict.result).prefix + verdict.message + "\n");
   } else if (write_report(verdict)) {
     write_stderr("\nSee file to check exit message\n");
   } else {
-    // No at-exit routine runs: a failure must not be followed by a score
-    // line the checker set for the verdict it meant to give.
     write_stderr("FAIL Can not write to the result file\n");
-    std::fflush(stderr);
-    std::_Exit(3);
+    fail_without_score();
   }
+  // A read error found by the look for extra output: the score set for
+  // another verdict must not follow it.
+  if (looking_for_extra_output) fail_without_score();
   std::exit(outcome_of(verdict.result).exit_code);
 }
 
@@ -124,9 +134,14 @@ std::string points_text(double points) {
 void set_verdict_handler(VerdictHandler handler) { verdict_handler = handler; }
 
 void testlib_detail::raise_verdict(TResult result, std::string message, std::string points) {
-  if (result == _ok && run_mode == RunMode::checker && !ouf.seekEof()) {
-    result = _dirt;
-    message = "Extra information in the output file";
+  if (result == _ok && run_mode == RunMode::checker) {
+    looking_for_extra_output = true;
+    const bool extra = !ouf.seekEof();
+    looking_for_extra_output = false;
+    if (extra) {
+      result = _dirt;
+      message = "Extra information in the output file";
+    }
   }
   if (message.size() > kMessageBytes) message.resize(kMessageBytes);
   verdict_handler(Verdict{result, std::move(message), std::move(points)});

@@ -1,11 +1,13 @@
 // run as a problem setter uses it: a program file, standard input and output,
 // the verdict line on standard error.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "process.h"
+#include "surroundings.h"
 
 namespace {
 
@@ -113,6 +115,67 @@ TEST(Run, CreatesNoFile) {
   const ProcessResult r = run_process({"/bin/sh", "-c", "cd " + dir.path("") + " && " RUN " prog.txt && ls"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "Oprog.txt\n");
+}
+
+// Standard output that loses what it is given: a write error turns a halt
+// into a failure, while a run that ends otherwise keeps its verdict.
+struct LostOutput {
+  std::string name;
+  std::string redirections;  // as the shell writes them; "| true" is a reader gone at once
+  std::string program;
+  int exit_code;
+  std::string err;
+};
+
+void PrintTo(const LostOutput& c, std::ostream* os) { *os << c.name; }
+
+class RunLostOutput : public ::testing::TestWithParam<LostOutput> {};
+
+const std::string kCannotWrite = "FAIL Can not write to standard output\n";
+// More than a pipe holds, so that a reader gone is seen before the end.
+const std::string kPrintsMuch = "+ $ 0 @ 1 $ 0 putc @ 46 < $ 0 @ 200000 $ 1 if $ 1 @ 1" + kHalt;
+
+TEST_P(RunLostOutput, EndsWithTheVerdictItMust) {
+  const LostOutput& c = GetParam();
+  TempDir dir;
+  chmod(dir.path("").c_str(), 0755);
+  const std::string program = dir.write("prog.txt", c.program);
+  std::vector<std::string> argv{RUN, program};
+  if (c.name == "UsageError") argv.pop_back();
+  if (c.redirections == "| true")
+    argv.insert(argv.begin(), {"/bin/bash", "-c", "trap '' PIPE; \"$@\" | true; exit ${PIPESTATUS[0]}", "bash"});
+  else
+    argv = with_redirections(c.redirections, argv);
+  ProcessResult r = run_process(argv);
+  EXPECT_EQ(r.exit_code, c.exit_code);
+  EXPECT_EQ(r.err, c.err);
+  if (!can_run_as_nobody()) return;
+  r = run_process(as_nobody(argv));
+  EXPECT_EQ(r.exit_code, c.exit_code);
+  EXPECT_EQ(r.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunLostOutput,
+    ::testing::Values(LostOutput{"FullDevice", ">/dev/full", "putc @ 65" + kHalt, 3, kCannotWrite},
+                      LostOutput{"ClosedOutput", ">&-", "putc @ 65" + kHalt, 3, kCannotWrite},
+                      LostOutput{"ReaderGone", "| true", kPrintsMuch, 3, kCannotWrite},
+                      LostOutput{"NothingToLose", ">/dev/full", "= $ 0 @ 1" + kHalt, 0, ""},
+                      LostOutput{"FaultKeepsItsVerdict", ">/dev/full", "putc @ 65", 1, "wrong answer Runtime Error\n"},
+                      LostOutput{"BudgetKeepsItsVerdict", ">&-", "putc @ 46 if @ 1 @ 1", 1,
+                                 "wrong answer Time Limit Exceeded\n"},
+                      LostOutput{"UsageError", ">/dev/full", "", 3, kUsage}),
+    [](const auto& info) { return info.param.name; });
+
+// The other standard streams closed: input reads as empty, the verdict line
+// goes nowhere, and nothing else changes.
+TEST(Run, ClosedInputAndErrorStreamsChangeNothing) {
+  TempDir dir;
+  const std::string program = dir.write("prog.txt", "getc $ 0 puti $ 0 putc @ 65");
+  const ProcessResult r = run_process(with_redirections("0<&- 2>&-", {RUN, program}));
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "26A");
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

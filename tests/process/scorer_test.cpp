@@ -1,10 +1,15 @@
 // scorer as a judging system runs it: arguments and files in, eval record,
 // report file and exit code out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "process.h"
@@ -308,6 +313,77 @@ TEST(Scorer, AnUnreadableOutputIsNotFound) {
                                        program, output, dir.path("ans")});
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(sandbox.record(), "wrong output format File not found: \"" + output + "\"\n");
+}
+
+}  // namespace
+
+namespace {
+
+// An output file whose first read returns a blank line and whose next read,
+// made by the look for extra output after ten "ok" lines, fails: a terminal
+// whose other side hangs up while the reader waits.
+class HangingTerminal {
+ public:
+  HangingTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    path_ = ptsname(master_);
+    slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw;
+    if (slave_ < 0 || tcgetattr(slave_, &raw) != 0) return;
+    cfmakeraw(&raw);
+    ready_ = tcsetattr(slave_, TCSANOW, &raw) == 0 && write(master_, "\n", 1) == 1;
+  }
+  ~HangingTerminal() {
+    if (hang_up_.joinable()) hang_up_.join();
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+  }
+  bool ready() const { return ready_; }
+  const std::string& path() const { return path_; }
+
+  // Hangs up once the reader has taken the blank line and waits for more.
+  void hang_up_after_first_read() {
+    hang_up_ = std::thread([this] {
+      int unread = 1;
+      for (int i = 0; i < 5000 && unread > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ioctl(slave_, FIONREAD, &unread);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      close(master_);
+      master_ = -1;
+    });
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+  bool ready_ = false;
+  std::thread hang_up_;
+};
+
+// The score is set before the final verdict looks for extra output; a read
+// error found there is a failure that must not carry that score.
+TEST(Scorer, AReadErrorFoundAfterTheScoreEndsWithoutAScoreLine) {
+  for (const bool with_report : {false, true}) {
+    SCOPED_TRACE(with_report ? "report file" : "record");
+    HangingTerminal terminal;
+    if (!terminal.ready()) GTEST_SKIP() << "cannot open a pseudo-terminal";
+    TempDir dir;
+    const CheckerSandbox sandbox(dir);
+    std::vector<std::string> argv{SCORER, dir.write("in", prints_ok(10)), terminal.path(), dir.path("ans")};
+    if (with_report) argv.push_back(dir.path("report"));
+    terminal.hang_up_after_first_read();
+    const ProcessResult r = sandbox.run(argv, {}, 20);
+    const std::string message = "Can not read from \"" + terminal.path() + "\": Input/output error";
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(sandbox.record(), with_report ? "\nSee file to check exit message\n" : "FAIL " + message + "\n");
+    if (with_report) {
+      EXPECT_EQ(read_file(dir.path("report")), message);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// The eval record: the one file a judging system reads for a checker's
+// verdict. Every checker opens, writes and closes it through these calls, so
+// that a record is either one check's whole record or empty.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr const char* eval_record_path = "/tmp/_eval.score";
+
+struct OpenedRecord {
+  int fd;        // -1 when not opened
+  bool refused;  // not opened because the file there is not ours to write
+};
+
+// Opens the record on the lowest free descriptor, locked against other
+// checks and emptied. A FIFO without a reader, a symlink in a sticky
+// world-writable directory that neither this user nor the directory's owner
+// made, an existing file this user may not write, and a record still locked
+// by another check after 2 seconds are refused. Any other failure leaves
+// fd -1 with `refused` false.
+OpenedRecord open_eval_record(const char* path);
+
+// Writes all `size` bytes; false if any could not be written.
+bool write_eval_record(int fd, const char* data, std::size_t size);
+
+// Closes the record, which releases the lock. A record that is not `whole`
+// is emptied first, so that no part of it can be read as a verdict. True only
+// for a whole record that closed cleanly.
+bool close_eval_record(int fd, bool whole);

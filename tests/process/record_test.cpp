@@ -1,0 +1,323 @@
+// The eval record under faults of its surroundings, for scorer and all seven
+// comparators: a record is either one check's whole record or empty, and a
+// check whose record is not whole never ends with its success status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "process.h"
+#include "surroundings.h"
+
+namespace {
+
+struct Checker {
+  const char* name;
+  const char* path;
+  const char* right_record;  // the record of the right check that each case runs
+  int right_status;
+  int failed_status;        // a check that could not leave its record
+  const char* refused_err;  // standard error when the record is refused
+};
+
+const Checker checkers[] = {
+    {"scorer", SCORER, "ok there are 12 lines \"ok\"\n10\n", 0, 3, ""},
+    {"lines_text_nowhite", LINES_TEXT_NOWHITE_PATH, "Right Output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
+    {"line_text_nowhite", LINE_TEXT_NOWHITE_PATH, "Right Output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
+    {"lines_text_exact", LINES_TEXT_EXACT_PATH, "Right Output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
+    {"line_text_exact", LINE_TEXT_EXACT_PATH, "Right Output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
+    {"lines_integers", LINES_INTEGERS_PATH, "Right output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
+    {"line_integers", LINE_INTEGERS_PATH, "Right output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
+    {"one_integer", ONE_INTEGER_PATH, "Right output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
+};
+
+void PrintTo(const Checker& checker, std::ostream* os) { *os << checker.name; }
+
+bool is_scorer(const Checker& checker) { return checker.path == std::string(SCORER); }
+
+std::string checker_name(const testing::TestParamInfo<Checker>& info) { return info.param.name; }
+
+const std::string stale_record = "an earlier record\n7\n";
+
+std::string twelve_ok() {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "putc @ 111 putc @ 107 putc @ 10\n";
+  return text + "if @ 1 @ -1\n";
+}
+
+// A directory that another user can read, with the files of a right check.
+class Scratch {
+ public:
+  Scratch() {
+    chmod(dir.path("").c_str(), 0755);
+    dir.write("program", twelve_ok());
+    dir.write("empty", "");
+    dir.write("one", "1\n");
+  }
+
+  // The right check of `checker`; `output` in place of its output file.
+  std::vector<std::string> right_check(const Checker& checker, const std::string& output = {}) const {
+    if (is_scorer(checker))
+      return {SCORER, dir.path("program"), output.empty() ? dir.path("empty") : output, dir.path("no-answer")};
+    return {checker.path, "/no/input", output.empty() ? dir.path("one") : output, dir.path("one")};
+  }
+
+  TempDir dir;
+};
+
+class Record : public testing::TestWithParam<Checker> {
+ protected:
+  const Checker& checker = GetParam();
+  Scratch scratch;
+  CheckerSandbox sandbox{scratch.dir};
+
+  void expect_failed_with_empty_record(const ProcessResult& run) const {
+    EXPECT_EQ(run.exit_code, checker.failed_status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(sandbox.record_exists());
+    EXPECT_EQ(sandbox.record(), "");
+  }
+
+  void expect_refused(const ProcessResult& run, const std::string& record_left) const {
+    EXPECT_EQ(run.exit_code, checker.failed_status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, checker.refused_err);
+    EXPECT_EQ(read_file(sandbox.record_path()), record_left);
+  }
+
+  void expect_right(const ProcessResult& run) const {
+    EXPECT_EQ(run.exit_code, checker.right_status);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(sandbox.record(), checker.right_record);
+  }
+};
+
+// ---- A record that cannot be written whole is emptied and fails the check.
+
+TEST_P(Record, ThatLinksToAFullDeviceIsAFailure) {
+  ASSERT_EQ(symlink("/dev/full", sandbox.record_path().c_str()), 0);
+  const ProcessResult run = sandbox.run(scratch.right_check(checker));
+  EXPECT_EQ(run.exit_code, checker.failed_status);
+  EXPECT_EQ(run.err, "");
+  if (!can_run_as_nobody()) return;
+  // The link of the directory's owner is followed for every user.
+  EXPECT_EQ(sandbox.run(as_nobody(scratch.right_check(checker))).exit_code, checker.failed_status);
+}
+
+TEST_P(Record, CutShortByAFileSizeLimitIsEmptied) {
+  const std::size_t whole = std::string(checker.right_record).size();
+  // Cut in the score line, where a part of "10" reads as a score of 1.
+  for (const std::size_t limit : {whole - 2, std::size_t{0}}) {
+    SCOPED_TRACE(limit);
+    write_file(sandbox.record_path(), stale_record);
+    const FileSizeLimit file_size_limit(limit);
+    expect_failed_with_empty_record(sandbox.run(scratch.right_check(checker)));
+    if (can_run_as_nobody()) {
+      write_file(sandbox.record_path(), stale_record);
+      chmod(sandbox.record_path().c_str(), 0666);
+      expect_failed_with_empty_record(sandbox.run(as_nobody(scratch.right_check(checker))));
+    }
+  }
+}
+
+TEST_P(Record, InAFullTmpIsEmptied) {
+  if (!CheckerSandbox::is_private()) GTEST_SKIP() << "needs a private mount namespace (root)";
+  const std::string tmp = sandbox.record_path().substr(0, sandbox.record_path().rfind('/'));
+  const CappedTmpfs capped(tmp, 8192);
+  if (!capped.mounted()) GTEST_SKIP() << "cannot mount a tmpfs";
+  // A capped tmpfs with room left holds the record as any /tmp does.
+  expect_right(sandbox.run(scratch.right_check(checker)));
+  ASSERT_EQ(unlink(sandbox.record_path().c_str()), 0);
+  capped.fill();
+  expect_failed_with_empty_record(sandbox.run(scratch.right_check(checker)));
+  if (!can_run_as_nobody()) return;
+  ASSERT_EQ(unlink(sandbox.record_path().c_str()), 0);
+  expect_failed_with_empty_record(sandbox.run(as_nobody(scratch.right_check(checker))));
+}
+
+// ---- A record path that is not this check's to write is refused.
+
+TEST_P(Record, AFifoWithoutReaderIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(sandbox.record_path().c_str(), 0666), 0);
+  const ProcessResult run = sandbox.run(scratch.right_check(checker), {}, 10);
+  EXPECT_EQ(run.exit_code, checker.failed_status);
+  EXPECT_EQ(run.err, checker.refused_err);
+}
+
+TEST_P(Record, AFifoWithAReaderGetsTheWholeRecord) {
+  ASSERT_EQ(mkfifo(sandbox.record_path().c_str(), 0666), 0);
+  const int reader = open(sandbox.record_path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const ProcessResult run = sandbox.run(scratch.right_check(checker), {}, 10);
+  EXPECT_EQ(run.exit_code, checker.right_status);
+  char received[256];
+  const ssize_t n = read(reader, received, sizeof received);
+  close(reader);
+  EXPECT_EQ(std::string(received, n > 0 ? static_cast<std::size_t>(n) : 0), checker.right_record);
+}
+
+// In the sticky /tmp a symlink is followed only when its owner is the user
+// who runs the check or the directory's owner (root here).
+struct PlantedLink {
+  const char* name;
+  unsigned link_owner;
+  bool run_as_nobody;
+  bool followed;
+};
+
+const PlantedLink planted_links[] = {
+    {"OtherUsersLinkRunAsRoot", kNobody, false, false},
+    {"OtherUsersLinkRunAsNobody", kNobody - 1, true, false},
+    {"OwnLinkRunAsNobody", kNobody, true, true},
+    {"DirectoryOwnersLinkRunAsNobody", 0, true, true},
+};
+
+TEST_P(Record, ASymlinkIsFollowedOnlyWhenItsOwnerIsTrusted) {
+  if (!can_run_as_nobody()) GTEST_SKIP() << "needs root, a private mount namespace and setpriv";
+  for (const PlantedLink& link : planted_links) {
+    SCOPED_TRACE(link.name);
+    const std::string target = scratch.dir.write(std::string("target-") + link.name, "a file of its owner\n");
+    chown(target.c_str(), kNobody, kNobody);
+    unlink(sandbox.record_path().c_str());
+    ASSERT_EQ(symlink(target.c_str(), sandbox.record_path().c_str()), 0);
+    ASSERT_EQ(lchown(sandbox.record_path().c_str(), link.link_owner, link.link_owner), 0);
+    const std::vector<std::string> check = scratch.right_check(checker);
+    const ProcessResult run = sandbox.run(link.run_as_nobody ? as_nobody(check) : check);
+    if (link.followed) {
+      EXPECT_EQ(run.exit_code, checker.right_status);
+      EXPECT_EQ(read_file(target), checker.right_record);
+    } else {
+      expect_refused(run, "a file of its owner\n");
+    }
+  }
+}
+
+TEST_P(Record, OfAnotherUserIsRefusedAndKeepsItsContent) {
+  if (!can_run_as_nobody()) GTEST_SKIP() << "needs root, a private mount namespace and setpriv";
+  write_file(sandbox.record_path(), stale_record);
+  chmod(sandbox.record_path().c_str(), 0644);
+  expect_refused(sandbox.run(as_nobody(scratch.right_check(checker))), stale_record);
+}
+
+// Everything else that stops the open keeps the outcome of a record that
+// cannot be created: scorer goes on with its verdict, a comparator says so.
+TEST_P(Record, ThatCannotBeCreatedKeepsTheOutcome) {
+  if (!can_run_as_nobody()) GTEST_SKIP() << "needs root, a private mount namespace and setpriv";
+  const int status_without_record = is_scorer(checker) ? checker.right_status : 0;
+  const std::string tmp = sandbox.record_path().substr(0, sandbox.record_path().rfind('/'));
+  chmod(tmp.c_str(), 0755);
+  ProcessResult run = sandbox.run(as_nobody(scratch.right_check(checker)));
+  EXPECT_EQ(run.exit_code, status_without_record);
+  EXPECT_EQ(run.err, checker.refused_err);
+  EXPECT_FALSE(sandbox.record_exists());
+  chmod(tmp.c_str(), 01777);
+  ASSERT_EQ(mkdir(sandbox.record_path().c_str(), 0777), 0);
+  run = sandbox.run(scratch.right_check(checker));
+  EXPECT_EQ(run.exit_code, status_without_record);
+  EXPECT_EQ(run.err, checker.refused_err);
+}
+
+// ---- Another check's lock is waited for, two seconds at most.
+
+TEST_P(Record, LockedByAnotherCheckIsWaitedFor) {
+  write_file(sandbox.record_path(), stale_record);
+  RecordLock lock(sandbox.record_path());
+  ASSERT_TRUE(lock.held());
+  std::thread releaser([&lock] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    lock.release();
+  });
+  const ProcessResult run = sandbox.run(scratch.right_check(checker));
+  releaser.join();
+  expect_right(run);
+}
+
+// ---- A closed standard stream never receives the record's place.
+
+TEST_P(Record, ClosedStandardStreamsChangeNothing) {
+  for (const char* closed : {"0<&-", "1>&-", "2>&-", "0<&- 1>&- 2>&-"}) {
+    SCOPED_TRACE(closed);
+    const ProcessResult run = sandbox.run(with_redirections(closed, scratch.right_check(checker)));
+    EXPECT_EQ(run.exit_code, checker.right_status);
+    EXPECT_EQ(sandbox.record(), checker.right_record);
+    const ProcessResult missing = sandbox.run(with_redirections(closed, scratch.right_check(checker, "/no/output")));
+    EXPECT_EQ(missing.exit_code, is_scorer(checker) ? 2 : 0);
+    EXPECT_EQ(sandbox.record(), is_scorer(checker) ? "wrong output format File not found: \"/no/output\"\n"
+                                                   : "Can not open player's output file!\n0\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCheckers, Record, testing::ValuesIn(checkers), checker_name);
+
+// ---- Two checks in one /tmp: every record is one check's whole record.
+
+TEST(Records, OfTwoChecksStartedTogetherNeverMix) {
+  const Scratch scratch;
+  scratch.dir.write("two", "2\n");
+  const CheckerSandbox sandbox(scratch.dir);
+  const Checker& scorer = checkers[0];
+  const Checker& exact = checkers[3];
+  const Checker& integer = checkers[7];
+  const std::vector<std::string> three_ok{SCORER,
+                                          scratch.dir.write("three",
+                                                            "putc @ 111 putc @ 107 putc @ 10\n"
+                                                            "putc @ 111 putc @ 107 putc @ 10\n"
+                                                            "putc @ 111 putc @ 107 putc @ 10\n"
+                                                            "if @ 1 @ -1"),
+                                          scratch.dir.path("empty"), scratch.dir.path("no-answer")};
+  const std::vector<std::string> wrong{exact.path, "/no/input", scratch.dir.path("one"), scratch.dir.path("two")};
+  struct Race {
+    std::vector<std::string> a, b;
+    std::string record_a, record_b;
+  };
+  const Race races[] = {
+      {scratch.right_check(scorer), three_ok, scorer.right_record, "points 0.30 there are 3 lines \"ok\"\n3\n"},
+      {scratch.right_check(integer), wrong, integer.right_record, "Wrong Answer\n0\n"},
+      {scratch.right_check(scorer), wrong, scorer.right_record, "Wrong Answer\n0\n"},
+  };
+  for (const Race& race : races) {
+    std::vector<std::string> both{"/bin/sh", "-c", "\"$1\" \"$2\" \"$3\" \"$4\" & \"$5\" \"$6\" \"$7\" \"$8\"; wait",
+                                  "sh"};
+    both.insert(both.end(), race.a.begin(), race.a.end());
+    both.insert(both.end(), race.b.begin(), race.b.end());
+    for (int round = 0; round < 100; ++round) {
+      unlink(sandbox.record_path().c_str());
+      ASSERT_EQ(sandbox.run(both).exit_code, 0);
+      const std::string record = sandbox.record();
+      ASSERT_TRUE(record == race.record_a || record == race.record_b) << "round " << round << ": " << record;
+    }
+  }
+}
+
+// All eight wait at once, so that the suite waits two seconds, not sixteen.
+TEST(Records, LockedForLongerAreRefusedByEveryChecker) {
+  const Scratch scratch;
+  const CheckerSandbox sandbox(scratch.dir);
+  write_file(sandbox.record_path(), stale_record);
+  const RecordLock lock(sandbox.record_path());
+  ASSERT_TRUE(lock.held());
+  std::string script;
+  for (const Checker& checker : checkers) {
+    std::string command;
+    for (const std::string& arg : scratch.right_check(checker)) command += "'" + arg + "' ";
+    const std::string report = scratch.dir.path(checker.name);
+    script += "(" + command + "2>'" + report + ".err'; echo $? >'" + report + ".status') & ";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(sandbox.run({"/bin/sh", "-c", script + "wait"}).exit_code, 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+  for (const Checker& checker : checkers) {
+    SCOPED_TRACE(checker.name);
+    EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".status"), std::to_string(checker.failed_status) + "\n");
+    EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".err"), checker.refused_err);
+  }
+  EXPECT_EQ(read_file(sandbox.record_path()), stale_record);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "surroundings.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "process.h"
+
+namespace {
+
+bool enter_private_mount_namespace() {
+  static const bool entered =
+      geteuid() == 0 && unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  return entered;
+}
+
+}  // namespace
+
+bool can_run_as_nobody() { return CheckerSandbox::is_private() && file_exists("/usr/bin/setpriv"); }
+
+std::vector<std::string> as_nobody(const std::vector<std::string>& argv) {
+  std::vector<std::string> full{"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
+                                "--regid=" + std::to_string(kNobody), "--clear-groups"};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return full;
+}
+
+std::vector<std::string> with_redirections(const std::string& redirections, const std::vector<std::string>& argv) {
+  std::vector<std::string> full{"/bin/sh", "-c", "exec \"$@\" " + redirections, "sh"};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return full;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+  rlimit limit;
+  getrlimit(RLIMIT_FSIZE, &limit);
+  old_soft_ = limit.rlim_cur;
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  old_handler_ = signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit limit;
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = old_soft_;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  signal(SIGXFSZ, old_handler_);
+}
+
+CappedTmpfs::CappedTmpfs(const std::string& dir, unsigned long bytes) : dir_(dir) {
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=1777";
+  mounted_ = enter_private_mount_namespace() && mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+CappedTmpfs::~CappedTmpfs() {
+  if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+}
+
+void CappedTmpfs::fill() const {
+  const int fd = open((dir_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  static const char block[4096] = {};
+  while (write(fd, block, sizeof block) > 0) {
+  }
+  // A page may still take a few bytes.
+  while (write(fd, block, 1) > 0) {
+  }
+  close(fd);
+}
+
+RecordLock::RecordLock(const std::string& path) {
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fd_ >= 0 && fcntl(fd_, F_SETLK, &lock) != 0) release();
+}
+
+void RecordLock::release() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}

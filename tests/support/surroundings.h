@@ -1,0 +1,65 @@
+// Faults of a check's surroundings for process tests: another user, closed
+// or redirected standard streams, a file-size limit, a full /tmp, a record
+// locked by someone else. Each needs what the machine may not allow; the
+// test skips where it cannot set the fault up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The unprivileged user the tests switch to.
+constexpr unsigned kNobody = 65534;
+
+// Root in a private mount namespace, with setpriv to run as kNobody.
+bool can_run_as_nobody();
+// `argv` run as kNobody, through setpriv.
+std::vector<std::string> as_nobody(const std::vector<std::string>& argv);
+// `argv` run by /bin/sh with the shell's `redirections`, such as "2>&-".
+std::vector<std::string> with_redirections(const std::string& redirections, const std::vector<std::string>& argv);
+
+// While it lives, children get RLIMIT_FSIZE `bytes` with SIGXFSZ ignored, so
+// that a write past it fails instead of killing the writer.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long old_soft_;
+  void (*old_handler_)(int);
+};
+
+// A tmpfs of `bytes` mounted on the directory `dir`, in a mount namespace of
+// the test process's own; unmounted on destruction. mounted() is false where
+// the test may not mount.
+class CappedTmpfs {
+ public:
+  CappedTmpfs(const std::string& dir, unsigned long bytes);
+  ~CappedTmpfs();
+  CappedTmpfs(const CappedTmpfs&) = delete;
+  CappedTmpfs& operator=(const CappedTmpfs&) = delete;
+  bool mounted() const { return mounted_; }
+  // Fills the file system with one file, so that the next write finds no space.
+  void fill() const;
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+// An exclusive lock on the whole file at `path`, as another check takes it;
+// held until release() or destruction.
+class RecordLock {
+ public:
+  explicit RecordLock(const std::string& path);
+  ~RecordLock() { release(); }
+  RecordLock(const RecordLock&) = delete;
+  RecordLock& operator=(const RecordLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+  void release();
+
+ private:
+  int fd_ = -1;
+};
