@@ -235,7 +235,9 @@ CheckerSandbox::CheckerSandbox(const TempDir& dir) {
     record_path_ = tmp_ + "/_eval.score";
   } else {
     record_path_ = kEvalRecord;
-    unlink(kEvalRecord);
+    if (unlink(kEvalRecord) != 0 && errno != ENOENT)
+      throw std::runtime_error(std::string("cannot remove the shared record ") + kEvalRecord + " (" +
+                               std::strerror(errno) + "): it belongs to another user; remove it to run this test");
   }
 }
 
