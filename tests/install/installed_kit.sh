@@ -40,10 +40,7 @@ while IFS= read -r -d '' document; do
   done
 done < <(find "$doc" -name '*.md' -print0)
 
-# The checker of the examples is copied beside the installed kit, since the
-# source tree may lie under /tmp.
-. "$source/tests/support/private_tmp.sh"
-cp "$source/tests/examples/check_examples.sh" "$prefix/"
-with_private_tmp bash "$prefix/check_examples.sh" "$doc/examples" "$doc/docs/machine-language.md" "${checkers[@]}" \
+sh "$source/tests/support/with_private_tmp.sh" \
+  bash "$source/tests/examples/check_examples.sh" "$doc/examples" "$doc/docs/machine-language.md" "${checkers[@]}" \
   || fail "the installed programs disagree with the installed examples"
 echo "installed kit works"
