@@ -207,7 +207,8 @@ const std::string& CheckerSandbox::why_shared() {
   static const std::string why = [] {
     const TempDir probe;
     mkdir(probe.path("tmp").c_str(), 0700);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::error_code no_proc;  // then only the working directory tells where the tree is
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", no_proc).string();
     const ProcessResult r = run_process({"/bin/true", self}, {}, 10, probe.path("tmp"));
     if (!r.sandbox_error.empty()) return "no private /tmp for the checkers: " + r.sandbox_error;
     return r.exit_code == 0 ? std::string() : "no private /tmp for the checkers: /bin/true failed";
