@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(AllPrograms, Frame,
 class UnwritableRecord : public testing::TestWithParam<Program> {};
 
 TEST_P(UnwritableRecord, SaysSoOnStandardErrorOnly) {
-  if (!CheckerSandbox::is_private()) GTEST_SKIP() << "needs a private mount namespace (root)";
+  if (!CheckerSandbox::is_private()) GTEST_SKIP() << CheckerSandbox::why_shared();
   const Program& program = GetParam();
   const Scratch scratch;
   const CheckerSandbox sandbox(scratch.dir);
@@ -148,9 +148,8 @@ INSTANTIATE_TEST_SUITE_P(AllPrograms, UnwritableRecord, testing::ValuesIn(progra
 class UnreadableFile : public testing::TestWithParam<Program> {};
 
 TEST_P(UnreadableFile, CanNotBeOpened) {
-  if (!CheckerSandbox::is_private() || !file_exists("/usr/bin/setpriv"))
-    GTEST_SKIP() << "needs root, a private mount namespace and setpriv";
   const Program& program = GetParam();
+  if (const std::string why = cannot_run_as_nobody(program.path); !why.empty()) GTEST_SKIP() << why;
   const Scratch scratch;
   chmod(scratch.path("").c_str(), 0755);
   chmod(scratch.path("one").c_str(), 0644);

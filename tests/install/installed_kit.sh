@@ -1,40 +1,46 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and checks an example task with the
-# installed scorer and a comparator, in a private /tmp when the test may make
-# one (root), else on the real record (the CTest lock keeps that to one test).
-#   installed_kit.sh BUILD_DIR SOURCE_DIR
+# Installs the build into a fresh prefix and checks the kit as a user finds it:
+# every program with its manual page, compressed; the documents in the folder
+# named after the package, with links that hold; the examples installed beside
+# them and checked by the installed programs.
+#   installed_kit.sh BUILD_DIR SOURCE_DIR PACKAGE PROGRAM...
 set -euo pipefail
-build=$1 source=$2
+build=$1 source=$2 package=$3
+shift 3
 prefix=$(mktemp -d /var/tmp/kit-install-XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
+man1=$prefix/share/man/man1 doc=$prefix/share/doc/$package
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for program in scorer run lines_text_nowhite line_text_nowhite lines_text_exact line_text_exact \
-               lines_integers line_integers one_integer; do
+checkers=()
+for program; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program not installed"
-  [ -f "$prefix/share/man/man1/$program.1" ] || fail "man1/$program.1 not installed"
+  [ -e "$man1/$program.1.gz" ] || fail "man1/$program.1.gz not installed"
+  checkers+=("$program=$prefix/bin/$program")
 done
-[ -f "$prefix/share/doc/regmachine_judging_kit/machine-language.md" ] || fail "documents not installed"
-
-# Runs a checker; prints its exit code, then the record.
-check() {
-  if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
-    mkdir -p "$prefix/tmp"
-    unshare --mount --propagation private sh -c \
-      'mount --bind "$0" /tmp && { "$@"; echo "exit $?"; cat /tmp/_eval.score; }' "$prefix/tmp" "$@"
+for page in "$source"/docs/man/*.1; do
+  name=${page##*/}
+  if [ -L "$page" ]; then
+    target=$(readlink "$page")
+    [ "$(readlink "$man1/$name.gz")" = "$target.gz" ] || fail "man1/$name.gz is no link to $target.gz"
   else
-    rm -f /tmp/_eval.score
-    { "$@"; echo "exit $?"; cat /tmp/_eval.score; }
+    gzip -dc <"$man1/$name.gz" | cmp -s - "$page" || fail "man1/$name.gz is not $name compressed"
   fi
-}
+  [ ! -e "$man1/$name" ] || fail "man1/$name is installed uncompressed"
+done
+[ -f "$doc/copyright" ] || fail "$package has no copyright file"
+gzip -t "$doc/changelog.gz" || fail "$package has no compressed changelog"
+diff -r "$source/examples" "$doc/examples" >/dev/null || fail "the examples are not installed as they are"
 
-squares=$source/examples/squares
-got=$(check "$prefix/bin/scorer" "$squares/program.txt" "$squares/right.out" "$squares/answer.txt")
-[ "$got" = $'exit 0\nok there are 12 lines "ok"\n10' ] || fail "installed scorer gave: $got"
+# Every relative link of an installed document leads to an installed file.
+while IFS= read -r -d '' document; do
+  for target in $(grep -o '](\([^)#:]*\)' "$document" | sed 's/^](//'); do
+    [ -e "$(dirname "$document")/$target" ] || fail "${document#"$doc"/} links to $target, which is not installed"
+  done
+done < <(find "$doc" -name '*.md' -print0)
 
-printf '1 2 3\n' > "$prefix/out"
-printf '1\n2\n3\n' > "$prefix/ans"
-got=$(check "$prefix/bin/lines_integers" /dev/null "$prefix/out" "$prefix/ans")
-[ "$got" = $'exit 1\nRight output!!!\n10' ] || fail "installed lines_integers gave: $got"
+sh "$source/tests/support/with_private_tmp.sh" \
+  bash "$source/tests/examples/check_examples.sh" "$doc/examples" "$doc/docs/machine-language.md" "${checkers[@]}" \
+  || fail "the installed programs disagree with the installed examples"
 echo "installed kit works"

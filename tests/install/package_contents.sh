@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the build and checks that it holds the nine
-# programs and their manual pages.
-#   package_contents.sh BUILD_DIR
+# Builds the Debian package of the build and checks that it holds every
+# program, every manual page compressed, and the files Debian asks of a
+# package: copyright, changelog, and the override that explains the static
+# programs.
+#   package_contents.sh BUILD_DIR SOURCE_DIR PACKAGE static|dynamic PROGRAM...
 set -euo pipefail
-build=$1
+build=$1 source=$2 package=$3 link=$4
+shift 4
 out=$(mktemp -d /var/tmp/kit-package-XXXXXX)
 trap 'rm -rf "$out"' EXIT
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
 deb=$(ls "$out"/*.deb)
-contents=$(dpkg-deb -c "$deb")
-for program in scorer run lines_text_nowhite line_text_nowhite lines_text_exact line_text_exact \
-               lines_integers line_integers one_integer; do
-  grep -q " \./usr/bin/$program\$" <<<"$contents" || { echo "FAIL: $deb lacks usr/bin/$program" >&2; exit 1; }
-  grep -q " \./usr/share/man/man1/$program\.1" <<<"$contents" || { echo "FAIL: $deb lacks man1/$program.1" >&2; exit 1; }
+contents=$(dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }')
+expect() { grep -qx "$1" <<<"$contents" || { echo "FAIL: ${deb##*/} lacks $1" >&2; exit 1; }; }
+for program; do
+  expect "/usr/bin/$program"
 done
-echo "$(basename "$deb") holds the nine programs and their manual pages"
+for page in "$source"/docs/man/*.1; do
+  expect "/usr/share/man/man1/${page##*/}.gz"
+done
+expect "/usr/share/doc/$package/copyright"
+expect "/usr/share/doc/$package/changelog.gz"
+[ "$link" = dynamic ] || expect "/usr/share/lintian/overrides/$package"
+[ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || { echo "FAIL: the package is not named $package" >&2; exit 1; }
+echo "${deb##*/} holds the $# programs, their manual pages and the Debian files"

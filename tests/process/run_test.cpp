@@ -112,7 +112,7 @@ TEST(Run, AProgramHaltingOnItsTenMillionthStepEndsNormally) {
 TEST(Run, CreatesNoFile) {
   TempDir dir;
   const std::string program = dir.write("prog.txt", "putc @ 79" + kHalt);
-  const ProcessResult r = run_process({"/bin/sh", "-c", "cd " + dir.path("") + " && " RUN " prog.txt && ls"});
+  const ProcessResult r = run_process({"/bin/sh", "-c", "cd \"$0\" && \"$1\" prog.txt && ls", dir.path(""), RUN});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "Oprog.txt\n");
 }

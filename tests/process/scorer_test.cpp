@@ -283,7 +283,7 @@ TEST(Scorer, AFifoWithoutWriterReadsAsEmpty) {
 namespace {
 
 TEST(Scorer, AReadOnlyTmpLeavesNoRecordAndTheSameExitCode) {
-  if (!CheckerSandbox::is_private()) GTEST_SKIP() << "needs a private mount namespace (root)";
+  if (!CheckerSandbox::is_private()) GTEST_SKIP() << CheckerSandbox::why_shared();
   TempDir dir;
   const CheckerSandbox sandbox(dir);
   const ProcessResult r =
@@ -300,8 +300,7 @@ namespace {
 // As root, runs the check as the unprivileged user "nobody", for whom a file
 // without read permission is unreadable.
 TEST(Scorer, AnUnreadableOutputIsNotFound) {
-  if (!CheckerSandbox::is_private() || !file_exists("/usr/bin/setpriv"))
-    GTEST_SKIP() << "needs root, a private mount namespace and setpriv";
+  if (const std::string why = cannot_run_as_nobody(SCORER); !why.empty()) GTEST_SKIP() << why;
   TempDir dir;
   chmod(dir.path("").c_str(), 0755);
   const CheckerSandbox sandbox(dir);

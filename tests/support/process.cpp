@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,16 +25,61 @@ void make_pipe(int fds[2]) {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
-bool make_private_tmp(const std::string& tmp, bool read_only) {
-  if (unshare(CLONE_NEWNS) != 0) return false;
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-  if (mount(tmp.c_str(), "/tmp", nullptr, MS_BIND, nullptr) != 0) return false;
-  return !read_only || mount(nullptr, "/tmp", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+// The entries of the real /tmp that the command line or the working directory
+// names: a build tree or test files kept under /tmp must stay where they are
+// when a private /tmp covers the real one. The record itself never does.
+std::vector<std::string> tmp_entries_named(const std::vector<std::string>& argv) {
+  std::vector<std::string> paths = argv;
+  paths.push_back(std::filesystem::current_path().string());
+  std::vector<std::string> entries;
+  for (const std::string& path : paths) {
+    if (path.rfind("/tmp/", 0) != 0) continue;
+    const std::string entry = path.substr(5, path.find('/', 5) - 5);
+    if (entry.empty() || entry == "." || entry == ".." || entry == "_eval.score") continue;
+    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+  }
+  return entries;
 }
 
-[[noreturn]] void exec_child(const std::vector<std::string>& argv, int in, int out, int err,
-                             const std::string& private_tmp, bool read_only_tmp) {
-  if (!private_tmp.empty() && !make_private_tmp(private_tmp, read_only_tmp)) _exit(126);
+struct PrivateTmp {
+  std::string dir;  // becomes /tmp; empty for none
+  bool read_only = false;
+  std::vector<std::string> kept;  // entries of the real /tmp bound into it
+};
+
+// Returns the step that failed, with errno set, or nullptr. Each kept entry is
+// bound into the directory before the directory covers /tmp, so that the
+// recursive bind carries it along.
+const char* make_private_tmp(const PrivateTmp& tmp) {
+  if (unshare(CLONE_NEWNS) != 0) return "unshare(CLONE_NEWNS)";
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "making / a private mount";
+  for (const std::string& entry : tmp.kept) {
+    const std::string real = "/tmp/" + entry, inside = tmp.dir + "/" + entry;
+    struct stat st;
+    if (stat(real.c_str(), &st) != 0) continue;  // a path the checker is meant not to find
+    if (S_ISDIR(st.st_mode) ? mkdir(inside.c_str(), 0755) != 0 && errno != EEXIST
+                            : close(open(inside.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) != 0)
+      return "making a mount point for an entry of /tmp";
+    if (mount(real.c_str(), inside.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+      return "binding an entry of /tmp";
+  }
+  if (mount(tmp.dir.c_str(), "/tmp", nullptr, MS_BIND | MS_REC, nullptr) != 0) return "binding the private /tmp";
+  if (tmp.read_only && mount(nullptr, "/tmp", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+    return "making /tmp read-only";
+  return nullptr;
+}
+
+// Reports on `status` why the private /tmp could not be made; the pipe closes
+// unread on a successful exec.
+[[noreturn]] void exec_child(const std::vector<std::string>& argv, int in, int out, int err, int status,
+                             const PrivateTmp& tmp) {
+  if (!tmp.dir.empty()) {
+    if (const char* step = make_private_tmp(tmp)) {
+      const std::string why = std::string(step) + ": " + std::strerror(errno);
+      [[maybe_unused]] const ssize_t n = write(status, why.data(), why.size());
+      _exit(126);
+    }
+  }
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
@@ -40,6 +88,14 @@ bool make_private_tmp(const std::string& tmp, bool read_only) {
   args.push_back(nullptr);
   execv(args[0], args.data());
   _exit(127);
+}
+
+std::string read_all(int fd) {
+  std::string text;
+  char chunk[4096];
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
 }
 
 // Feeds `input` to fd `in` and drains `out` and `err` until both close or the
@@ -86,22 +142,27 @@ bool pump(int in, const std::string& input, int out, int err, ProcessResult& res
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input, int timeout_seconds,
                           const std::string& private_tmp, bool read_only_tmp) {
   signal(SIGPIPE, SIG_IGN);
-  int in[2], out[2], err[2];
+  const PrivateTmp tmp{private_tmp, read_only_tmp, private_tmp.empty() ? std::vector<std::string>{}
+                                                                       : tmp_entries_named(argv)};
+  int in[2], out[2], err[2], status[2];
   make_pipe(in);
   make_pipe(out);
   make_pipe(err);
+  make_pipe(status);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) exec_child(argv, in[0], out[1], err[1], private_tmp, read_only_tmp);
+  if (pid == 0) exec_child(argv, in[0], out[1], err[1], status[1], tmp);
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  close(status[1]);
   ProcessResult result;
   const bool finished = pump(in[1], input, out[0], err[0], result, timeout_seconds);
   if (!finished) kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (finished && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  result.sandbox_error = read_all(status[0]);
+  if (finished && WIFEXITED(wait_status) && result.sandbox_error.empty()) result.exit_code = WEXITSTATUS(wait_status);
   return result;
 }
 
@@ -139,12 +200,32 @@ bool file_exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-bool CheckerSandbox::is_private() {
-  static const bool allowed = [] {
+// Tries what every checker run does, keeping the entries of /tmp that hold
+// the test program and its working directory (the build tree), where the
+// checkers are too.
+const std::string& CheckerSandbox::why_shared() {
+  static const std::string why = [] {
     const TempDir probe;
-    return run_process({"/bin/true"}, {}, 10, probe.path("")).exit_code == 0;
+    mkdir(probe.path("tmp").c_str(), 0700);
+    std::error_code no_proc;  // then only the working directory tells where the tree is
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", no_proc).string();
+    const ProcessResult r = run_process({"/bin/true", self}, {}, 10, probe.path("tmp"));
+    if (!r.sandbox_error.empty()) return "no private /tmp for the checkers: " + r.sandbox_error;
+    return r.exit_code == 0 ? std::string() : "no private /tmp for the checkers: /bin/true failed";
   }();
-  return allowed;
+  return why;
+}
+
+bool CheckerSandbox::is_private() { return why_shared().empty(); }
+
+std::string cannot_run_as_nobody(const std::string& program) {
+  if (!CheckerSandbox::is_private()) return CheckerSandbox::why_shared();
+  if (!file_exists("/usr/bin/setpriv")) return "needs /usr/bin/setpriv to run a checker as the user nobody";
+  const ProcessResult r =
+      run_process({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/bin/sh", "-c",
+                   "test -x \"$0\"", program});
+  if (r.exit_code != 0) return "the user nobody cannot reach " + program + " where the tree is";
+  return {};
 }
 
 CheckerSandbox::CheckerSandbox(const TempDir& dir) {
@@ -155,7 +236,9 @@ CheckerSandbox::CheckerSandbox(const TempDir& dir) {
     record_path_ = tmp_ + "/_eval.score";
   } else {
     record_path_ = kEvalRecord;
-    unlink(kEvalRecord);
+    if (unlink(kEvalRecord) != 0 && errno != ENOENT)
+      throw std::runtime_error(std::string("cannot remove the shared record ") + kEvalRecord + " (" +
+                               std::strerror(errno) + "): it belongs to another user; remove it to run this test");
   }
 }
 

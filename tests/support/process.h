@@ -9,11 +9,14 @@ struct ProcessResult {
   int exit_code = -1;  // -1 when the child did not exit normally or timed out
   std::string out;
   std::string err;
+  std::string sandbox_error;  // why the private /tmp could not be made; the child did not start
 };
 
 // argv[0] is the program's path; the child reads `input` on standard input.
 // A child still running after the timeout is killed. With `private_tmp`, the
-// child runs in a mount namespace of its own where that directory is /tmp.
+// child runs in a mount namespace of its own where that directory is /tmp;
+// the entries of the real /tmp that argv or the working directory name under
+// /tmp stay visible in it, so a tree kept under /tmp is found where it is.
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = {}, int timeout_seconds = 60,
                           const std::string& private_tmp = {}, bool read_only_tmp = false);
 
@@ -38,6 +41,10 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);
 
+// Why a checker cannot be run as the user nobody through setpriv in a private
+// /tmp (for files that only root could read); empty when it can.
+std::string cannot_run_as_nobody(const std::string& program);
+
 // The eval record every checker writes.
 constexpr const char* kEvalRecord = "/tmp/_eval.score";
 
@@ -50,6 +57,9 @@ class CheckerSandbox {
  public:
   explicit CheckerSandbox(const TempDir& dir);
   static bool is_private();
+  // Why checkers share the real record (not root, no mount namespaces, / not
+  // a mount point); empty where is_private().
+  static const std::string& why_shared();
   // The record's path as the test sees it.
   const std::string& record_path() const { return record_path_; }
   bool record_exists() const { return file_exists(record_path_); }
