@@ -49,7 +49,14 @@ int hex_digit(char c) {
 class Parser {
  public:
   Parser(std::string_view source, SymbolTable& symbols, Diagnostics& diagnostics)
-      : lexer_(source), symbols_(symbols), diagnostics_(diagnostics) {}
+      : lexer_(source), symbols_(symbols), diagnostics_(diagnostics) {
+    // Room for every instruction and name a program can hold (a byte of a
+    // string is an instruction): reserved memory is only touched as it
+    // fills, and the tables never copy themselves while they grow.
+    const std::size_t most = kMaxInstructions + 1;
+    draft_.code.reserve(std::min(source.size() + 1, most));
+    draft_.name_uses.reserve(std::min(source.size() / 2 + 1, 3 * most));
+  }
 
   Draft run() {
     Token token;
