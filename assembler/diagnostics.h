@@ -20,6 +20,8 @@ class Diagnostics {
  public:
   // Errors beyond this many are not reported; the assembly stops.
   static constexpr int kMaxErrors = 50;
+  // Of a longer source line, only this many bytes around the column are shown.
+  static constexpr std::size_t kShownBytes = 512;
 
   Diagnostics(std::string file_name, std::string_view source);
 

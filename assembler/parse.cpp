@@ -340,9 +340,12 @@ class Parser {
   }
 
   bool print(const Token& token) {
+    const Lexer::Mark before = lexer_.mark();
     Token text;
-    if (!lexer_.next(text) || text.text[0] != '"') {
-      return fail(text.at.line != 0 ? text.at : token.at, "expected a string after 'print'");
+    if (!lexer_.next(text)) return fail(token.at, "expected a string after 'print'");
+    if (text.text[0] != '"') {
+      if (text.at.line != token.at.line) lexer_.reset(before);
+      return fail(text.at, "expected a string after 'print'");
     }
     std::size_t end = 0;
     std::vector<std::pair<char, std::size_t>> bytes;
