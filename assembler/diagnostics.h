@@ -30,6 +30,9 @@ class Diagnostics {
   void note(Position at, std::string_view message);
   void warning(Position at, std::string_view message);
 
+  // Says, at the end of the text, that errors beyond the cap went unreported.
+  void mark_cut() { dropped_ = true; }
+
   int errors() const { return errors_; }
   bool full() const { return errors_ >= kMaxErrors; }
   bool empty() const { return entries_.empty(); }

@@ -52,7 +52,7 @@ class Parser {
       : lexer_(source), symbols_(symbols), diagnostics_(diagnostics) {
     // Room for every instruction and name a program can hold (a byte of a
     // string is an instruction): reserved memory is only touched as it
-    // fills, and the tables never copy themselves while they grow.
+    // fills, and the tables of a program that fits never copy themselves.
     const std::size_t most = kMaxInstructions + 1;
     draft_.code.reserve(std::min(source.size() + 1, most));
     draft_.name_uses.reserve(std::min(source.size() / 2 + 1, 3 * most));
@@ -63,7 +63,7 @@ class Parser {
     while (!diagnostics_.full() && lexer_.next(token))
       if (!statement(token)) lexer_.skip_line();
     // Text left unread at the cap may hold more errors: say the list is cut.
-    if (diagnostics_.full() && lexer_.next(token)) diagnostics_.error(token.at, "");
+    if (diagnostics_.full() && lexer_.next(token)) diagnostics_.mark_cut();
     return std::move(draft_);
   }
 
@@ -265,7 +265,6 @@ class Parser {
 
   DraftInstruction& add(Opcode opcode, Position at) {
     DraftInstruction& d = draft_.code.emplace_back();
-    d = DraftInstruction{};
     d.opcode = opcode;
     d.at = at;
     for (Position& p : d.operand_at) p = at;

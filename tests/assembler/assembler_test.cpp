@@ -169,6 +169,13 @@ TEST(Map, GivesEachInstructionItsPositionAndLabelsAndEachNamedCell) {
             "c\tbuf\t100\t4\n");
 }
 
+TEST(Map, IsMadeOnlyWhenAsked) {
+  const AssemblyResult r = assemble("p.txt", "halt\n", false);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.machine_text, "if @ 1 @ -1\n");
+  EXPECT_EQ(r.map_text, "");
+}
+
 TEST(Map, OfPlainMachineText) {
   const AssemblyResult r = assemble("p.txt", "putc @ 1 putc\n @ 2\n");
   ASSERT_TRUE(r.ok);
