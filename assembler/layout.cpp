@@ -83,6 +83,7 @@ class Resolver {
       }
       const std::int64_t value = value_of(found->second);
       sum += use.negative ? -value : value;
+      if (sum > kSumLimit || sum < -kSumLimit) break;  // outside 32 bits whatever follows
     }
     if (sum < INT32_MIN || sum > INT32_MAX) {
       diagnostics_.error(v.at, "value " + std::to_string(sum) + " is outside 32 bits (-2147483648 to 2147483647)");

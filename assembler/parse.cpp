@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::int64_t kInt32Min = -2147483648LL;
 constexpr std::int64_t kInt32Max = 2147483647LL;
-// A sum of 32-bit terms stays far from the 64-bit limit below this; beyond
-// it the value is outside 32 bits whatever follows.
-constexpr std::int64_t kSumLimit = std::int64_t{1} << 62;
 
 constexpr std::string_view kPseudoMnemonics[] = {"jmp", "halt", "call", "ret", "print"};
 
