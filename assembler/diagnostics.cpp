@@ -6,7 +6,7 @@
 Diagnostics::Diagnostics(std::string file_name, std::string_view source)
     : file_name_(std::move(file_name)), source_(source) {
   line_starts_.push_back(0);
-  for (const char* p = source.data(), *end = p + source.size();;) {
+  for (const char *p = source.data(), *end = p + source.size();;) {
     p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (p == nullptr) break;
     ++p;
