@@ -79,11 +79,17 @@ std::string Diagnostics::text() const {
   return text;
 }
 
+std::string shown(std::string_view text) {
+  // A message shows no more of a token than a reader takes in at a glance.
+  constexpr std::size_t kShownToken = 64;
+  if (text.size() <= kShownToken) return std::string(text);
+  std::string cut(text.substr(0, kShownToken - 3));
+  return cut += "...";
+}
+
 std::string quoted(std::string_view text) {
-  std::string q;
-  q.reserve(text.size() + 2);
-  q += '\'';
-  q += text;
+  std::string q(1, '\'');
+  q += shown(text);
   q += '\'';
   return q;
 }

@@ -55,5 +55,7 @@ class Diagnostics {
   bool dropped_ = false;
 };
 
-// `text` between single quotes, as messages show source text.
+// Source text as messages show it: a long text is cut to its first 61 bytes
+// and "..."; quoted() puts it between single quotes.
+std::string shown(std::string_view text);
 std::string quoted(std::string_view text);

@@ -163,7 +163,7 @@ class Parser {
     }
     if (negative) value = -value;
     if (value < kInt32Min || value > kInt32Max)
-      return fail(at, "value " + std::string(text.substr(start - negative, i - start + negative)) +
+      return fail(at, "value " + shown(text.substr(start - negative, i - start + negative)) +
                           " is outside 32 bits (-2147483648 to 2147483647)");
     return true;
   }
@@ -215,7 +215,7 @@ class Parser {
       if (negative) term = -term;
       out.constant += term;
       if (out.constant > kSumLimit || out.constant < -kSumLimit)
-        return fail(token.at, "value " + std::string(text) + " is outside 32 bits (-2147483648 to 2147483647)");
+        return fail(token.at, "value " + shown(text) + " is outside 32 bits (-2147483648 to 2147483647)");
       if (i == text.size()) return true;
       if (text[i] != '+' && text[i] != '-')
         return fail(lexer_.position_in(token, i), "unexpected " + quoted(text.substr(i, 1)) + " in value " +

@@ -311,6 +311,13 @@ TEST(Diagnostic, ALongLineIsShownAroundTheColumn) {
                                std::string(254, 'c') + "\n" + std::string(255, ' ') + "^\n");
 }
 
+TEST(Diagnostic, ALongTokenIsCutInTheMessage) {
+  const std::string token(100, 'x');
+  const AssemblyResult r = assemble("d.asm", token + "\n");
+  EXPECT_EQ(r.diagnostics,
+            "d.asm:1:1: error: unknown instruction '" + std::string(61, 'x') + "...'\n" + token + "\n^\n");
+}
+
 TEST(Diagnostic, ErrorsAfterAFailedLineAreStillFound) {
   const AssemblyResult r = assemble("d.asm", "putc @ 1 2\nputc @ 3\nputc $ -\n");
   EXPECT_EQ(r.diagnostics,
