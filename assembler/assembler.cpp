@@ -1,0 +1,35 @@
+#include "assembler.h"
+
+#include "assembly.h"
+
+namespace {
+
+// Assembles into `assembly`; false when there were errors.
+bool build(std::string_view source, Diagnostics& diagnostics, Assembly& assembly) {
+  SymbolTable symbols;
+  Draft draft = parse_source(source, symbols, diagnostics);
+  if (diagnostics.full()) return false;
+  assembly = lay_out(std::move(draft), symbols, diagnostics);
+  return diagnostics.errors() == 0;
+}
+
+}  // namespace
+
+AssemblyResult assemble(const std::string& file_name, std::string_view source) {
+  return assemble(file_name, source, true);
+}
+
+AssemblyResult assemble(const std::string& file_name, std::string_view source, bool with_map) {
+  Diagnostics diagnostics(file_name, source);
+  Assembly assembly;
+  if (!build(source, diagnostics, assembly)) return AssemblyResult{false, {}, {}, diagnostics.text()};
+  return AssemblyResult{true, machine_text(assembly), with_map ? map_text(file_name, assembly) : std::string(),
+                        diagnostics.text()};
+}
+
+LintResult lint(const std::string& file_name, std::string_view source) {
+  Diagnostics diagnostics(file_name, source);
+  Assembly assembly;
+  if (build(source, diagnostics, assembly)) lint_program(assembly, diagnostics);
+  return LintResult{diagnostics.empty(), diagnostics.text()};
+}
