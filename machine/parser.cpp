@@ -2,27 +2,12 @@
 
 #include <string_view>
 
+#include "instruction_set.h"
 #include "program.h"
 #include "testlib.h"
 
 Instruction code[kMaxInstructions + 1];
 std::int32_t code_l;
-
-namespace {
-
-struct Mnemonic {
-  std::string_view text;
-  Opcode opcode;
-  int operands;
-};
-
-constexpr Mnemonic kMnemonics[] = {
-    {"=", Assign, 2},    {"getc", GetChar, 1}, {"putc", PutChar, 1}, {"geti", GetInt, 1},
-    {"puti", PutInt, 1}, {"if", If, 2},        {"+", Add, 3},        {"-", Sub, 3},
-    {"*", Mul, 3},       {"/", Div, 3},        {"<", Less, 3},       {"==", Equal, 3},
-};
-
-}  // namespace
 
 void read_program() {
   code_l = 0;
@@ -32,7 +17,7 @@ void read_program() {
 void read_instruction() {
   if (++code_l > kMaxInstructions) quitf(_fail, "this code is too long");
   Token mnemonic = inf.readWord();
-  for (const Mnemonic& m : kMnemonics) {
+  for (const MachineMnemonic& m : kMachineMnemonics) {
     if (!(mnemonic == m.text)) continue;
     Instruction& instruction = code[code_l];
     instruction.opcode = m.opcode;

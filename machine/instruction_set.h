@@ -1,5 +1,6 @@
-// The machine's twelve mnemonics as the assembler reads and writes them, with
-// the slots whose roles the linter judges.
+// The machine's twelve mnemonics: how many operands each reads, and which slot
+// it writes. The parser reads by this table; the assembler, its linter and the
+// tracer read and write machine text by it too.
 #pragma once
 
 #include <cstdint>
