@@ -1,0 +1,211 @@
+#include "summary.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "describe.h"
+#include "interpreter.h"
+#include "memory.h"
+#include "program.h"
+#include "run_record.h"
+#include "scorer_io.h"
+
+RunRecord run_record;
+
+namespace {
+
+RunAs judged_as = RunAs::run;
+bool score_line_due = false;
+
+// The message line's prefix and the exit status of each verdict, as the
+// library writes them.
+struct VerdictForm {
+  const char* prefix;
+  int exit_status;
+};
+
+VerdictForm form_of(TResult result) {
+  switch (result) {
+    case _ok:
+      return {"ok ", 0};
+    case _wa:
+      return {"wrong answer ", 1};
+    case _pe:
+    case _dirt:
+    case _unexpected_eof:
+      return {"wrong output format ", 2};
+    case _points:
+      return {"points ", 0};
+    case _fail:
+      break;
+  }
+  return {"FAIL ", 3};
+}
+
+constexpr std::size_t kMostExecuted = 10;
+constexpr std::size_t kStateCells = 64;
+
+const char* mode_name(std::int32_t mode) {
+  switch (mode) {
+    case Immediate:
+      return "Immediate";
+    case Direct:
+      return "Direct";
+    case Indirect:
+      return "Indirect";
+  }
+  return "unknown mode";
+}
+
+std::string memory_range() { return "outside memory 0.." + std::to_string(kLastAddress); }
+
+std::string why_faulted(const FaultDetail& f) {
+  const std::string slot = "slot " + std::to_string(f.slot) + " (" + mode_name(f.mode) + ")";
+  switch (f.cause) {
+    case FaultCause::empty_program:
+      return "the program has no instructions";
+    case FaultCause::bad_address:
+      if (f.through_pointer)
+        return slot + ": cell " + cell_text(f.pointer_cell) + " holds " + std::to_string(f.address) + ", an address " +
+               memory_range();
+      return slot + ": address " + std::to_string(f.address) + " is " + memory_range();
+    case FaultCause::immediate_destination:
+      return slot + " is a destination: a constant cannot be written";
+    case FaultCause::zero_divisor:
+      return "the divisor (slot 2) is 0";
+    case FaultCause::jump_outside:
+      return "jump to " + std::to_string(f.target) + ", outside the program 1.." + std::to_string(code_l) +
+             " (only -1, the halt, lies outside)";
+    case FaultCause::past_end:
+      return "ran past the last instruction, " + std::to_string(code_l) + ": a program ends by a jump to -1";
+    case FaultCause::none:
+      break;
+  }
+  return "unknown";
+}
+
+const char* outcome_word(const Verdict* verdict) {
+  switch (run_record.end) {
+    case RunEnd::halted:
+      return "halted";
+    case RunEnd::faulted:
+      return "fault";
+    case RunEnd::budget_exhausted:
+      return "budget exhausted";
+    case RunEnd::stopped:
+      return "stopped";
+    case RunEnd::running:
+      break;
+  }
+  if (verdict != nullptr && verdict->result == _fail) return "program rejected";
+  return "input rejected";
+}
+
+void print_instruction(const char* key, std::int32_t number) {
+  std::fprintf(stderr, "%s: %s: %s\n", key, instruction_place(number).c_str(), instruction_text(number).c_str());
+  const std::string line = source_line_of(number);
+  if (!line.empty()) std::fprintf(stderr, "source: %s\n", line.c_str());
+}
+
+void print_most_executed() {
+  std::vector<std::int32_t> order;
+  for (std::int32_t n = 1; n < static_cast<std::int32_t>(run_record.executed.size()); ++n)
+    if (run_record.executed[n] != 0) order.push_back(n);
+  const std::size_t shown = std::min(order.size(), kMostExecuted);
+  std::partial_sort(order.begin(), order.begin() + shown, order.end(), [](std::int32_t a, std::int32_t b) {
+    const std::uint64_t ca = run_record.executed[a], cb = run_record.executed[b];
+    return ca != cb ? ca > cb : a < b;
+  });
+  std::fprintf(stderr, "most executed:\n");
+  for (std::size_t i = 0; i < shown; ++i) {
+    const std::int32_t n = order[i];
+    std::fprintf(stderr, "%10llu  %s: %s\n", static_cast<unsigned long long>(run_record.executed[n]),
+                 instruction_place(n).c_str(), instruction_text(n).c_str());
+  }
+}
+
+void print_state() {
+  for (const NamedCells& c : source_map.cells) {
+    std::fprintf(stderr, "cell %s (%d):", c.name.c_str(), c.address);
+    const std::int64_t shown = std::min<std::int64_t>(c.length, kStateCells);
+    for (std::int64_t i = 0; i < shown; ++i) {
+      const std::int64_t address = std::int64_t{c.address} + i;
+      if (address < 0 || address > kLastAddress) break;
+      std::fprintf(stderr, " %d", data[address]);
+    }
+    std::fprintf(stderr, shown < c.length ? " ...\n" : "\n");
+  }
+  std::size_t nonzero = 0;
+  std::string listed;
+  for (std::uint32_t address = 0; address <= kLastAddress; ++address) {
+    if (data[address] == 0) continue;
+    if (++nonzero > kStateCells) continue;
+    char cell[32];
+    std::snprintf(cell, sizeof cell, " %u=%d", address, data[address]);
+    listed += cell;
+  }
+  std::fprintf(stderr, "non-zero cells: %zu%s%s\n", nonzero, nonzero ? ":" : "", listed.c_str());
+  if (nonzero > kStateCells) std::fprintf(stderr, "(the first %zu shown)\n", kStateCells);
+}
+
+void print_summary(const Verdict* verdict) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "outcome: %s\n", outcome_word(verdict));
+  std::fprintf(stderr, "steps: %llu of %d\n", static_cast<unsigned long long>(run_record.steps), kStepBudget);
+  switch (run_record.end) {
+    case RunEnd::faulted:
+      if (run_record.fault.cause != FaultCause::empty_program) print_instruction("instruction", run_record.instruction);
+      std::fprintf(stderr, "why: %s\n", why_faulted(run_record.fault).c_str());
+      break;
+    case RunEnd::budget_exhausted:
+      print_most_executed();
+      break;
+    case RunEnd::stopped:
+      print_instruction("stopped before", run_record.instruction);
+      print_state();
+      break;
+    case RunEnd::running:
+      // A verdict in the middle of a step: the instruction that read the input.
+      if (run_record.steps != 0) print_instruction("instruction", run_record.instruction);
+      break;
+    case RunEnd::halted:
+      break;
+  }
+  if (judged_as == RunAs::scorer && run_record.end == RunEnd::halted)
+    std::fprintf(stderr, "ok lines: %d\n", pout.ok_lines());
+}
+
+[[noreturn]] void end_process(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
+}  // namespace
+
+void set_judged_as(RunAs mode) { judged_as = mode; }
+void expect_score_line() { score_line_due = true; }
+
+void finish_with_verdict(const Verdict& verdict) {
+  print_summary(&verdict);
+  const VerdictForm form = form_of(verdict.result);
+  // The message is written whole: a token in it may hold any byte, NUL included.
+  const std::string line = std::string("message: ") + form.prefix + verdict.message + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  if (judged_as == RunAs::scorer && score_line_due) std::fprintf(stderr, "score: %d\n", score);
+  end_process(form.exit_status);
+}
+
+void finish_with_halt() {
+  print_summary(nullptr);
+  end_process(0);
+}
+
+void finish_stopped() {
+  run_record.end = RunEnd::stopped;
+  print_summary(nullptr);
+  end_process(0);
+}
