@@ -8,6 +8,7 @@
 
 #include <sys/mman.h>
 
+#include "arithmetic.h"
 #include "memory.h"
 #include "program.h"
 #include "testlib.h"
@@ -77,12 +78,10 @@ const Step* jump_target(const Step* s) {
     return step_numbered(value_of<K>(s->b));
 }
 
-std::int32_t wrapped(std::uint32_t n) { return static_cast<std::int32_t>(n); }
-std::int32_t add(std::int32_t a, std::int32_t b) { return wrapped(std::uint32_t(a) + std::uint32_t(b)); }
-std::int32_t sub(std::int32_t a, std::int32_t b) { return wrapped(std::uint32_t(a) - std::uint32_t(b)); }
-std::int32_t mul(std::int32_t a, std::int32_t b) { return wrapped(std::uint32_t(a) * std::uint32_t(b)); }
-std::int32_t less(std::int32_t a, std::int32_t b) { return a < b; }
-std::int32_t equal(std::int32_t a, std::int32_t b) { return a == b; }
+std::int32_t checked_divide(std::int32_t a, std::int32_t b) {
+  if (b == 0) runtime_error();
+  return divide(a, b);
+}
 
 // One handler per opcode; A, B and D are the access kinds of slots 1, 2, 3.
 // Input is taken first, then sources are evaluated, then the destination is
@@ -189,7 +188,7 @@ Handler handler_for(std::int32_t opcode, const Access* kinds) {
     case Mul:
       return specialised<Binary<mul>::Op>(kinds);
     case Div:
-      return specialised<Binary<divide>::Op>(kinds);
+      return specialised<Binary<checked_divide>::Op>(kinds);
     case Less:
       return specialised<Binary<less>::Op>(kinds);
     case Equal:
@@ -240,14 +239,8 @@ constexpr std::int32_t kChunkSteps = 64;
 
 }  // namespace
 
-std::int32_t divide(std::int32_t a, std::int32_t b) {
-  if (b == 0) runtime_error();
-  // ~a is a ^ -1: complementing by the sign mask covers both cases without a branch.
-  const std::int32_t sign = a >> 31;
-  return ((a ^ sign) / b) ^ sign;
-}
-
 void runtime_error() { quitf(_wa, "Runtime Error"); }
+void time_limit_exceeded() { quitf(_wa, "Time Limit Exceeded"); }
 
 void run(MachineIo& io) {
   if (code_l == 0) runtime_error();
@@ -256,7 +249,7 @@ void run(MachineIo& io) {
   ::madvise(data, sizeof data, MADV_HUGEPAGE);
   decode_program();
   machine_io = &io;
-  std::int32_t budget = kStepBudget;
+  std::int32_t budget = step_budget;
   const Step* s = &steps[1];
   for (; budget > kChunkSteps; budget -= kChunkSteps) {
 #pragma GCC unroll 64
@@ -269,7 +262,7 @@ void run(MachineIo& io) {
     // The last instruction the budget allows may still halt or fault.
     if (--budget == 0) {
       if (s == &fault_step || s == &steps[code_l + 1]) runtime_error();
-      quitf(_wa, "Time Limit Exceeded");
+      time_limit_exceeded();
     }
   }
 }

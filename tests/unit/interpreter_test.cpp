@@ -1,4 +1,4 @@
-// The interpreter through a recording MachineIo: effects, faults, the division
+// Both step loops through a recording MachineIo: effects, faults, the division
 // rule and the exact step budget.
 #include <string>
 
@@ -21,8 +21,10 @@ void PrintTo(const Run& c, std::ostream* os) { *os << ::testing::PrintToString(c
 class Programs : public Interpreter, public ::testing::WithParamInterface<Run> {};
 
 TEST_P(Programs, EndAndWriteAsExpected) {
-  EXPECT_EQ(outcome(GetParam().program, "", {7, 8}), GetParam().outcome) << GetParam().program;
-  EXPECT_EQ(output(), GetParam().output) << GetParam().program;
+  for (const Loop loop : {Loop::Fast, Loop::Reference}) {
+    EXPECT_EQ(outcome(GetParam().program, "", {7, 8}, loop), GetParam().outcome) << GetParam().program;
+    EXPECT_EQ(output(), GetParam().output) << GetParam().program;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,25 +58,40 @@ INSTANTIATE_TEST_SUITE_P(
         Run{"= $ 0 @ 5 if @ 1 $ 0 puti @ 1", "Runtime Error", ""},
         Run{"putc @ 1 if @ 1 # 0", "Runtime Error", "\x01"}));
 
-TEST_F(Interpreter, InputIsConsumedBeforeTheDestinationIsExamined) {
+class BothLoops : public Interpreter, public ::testing::WithParamInterface<Loop> {
+ protected:
+  std::string outcome(const std::string& text, std::string chars = {}, std::deque<std::int32_t> ints = {}) {
+    return Interpreter::outcome(text, std::move(chars), std::move(ints), GetParam());
+  }
+  void run_parsed() {
+    if (GetParam() == Loop::Fast)
+      run(io_);
+    else
+      end_with_verdict(run_reference(io_));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Loops, BothLoops, ::testing::Values(Loop::Fast, Loop::Reference));
+
+TEST_P(BothLoops, InputIsConsumedBeforeTheDestinationIsExamined) {
   EXPECT_EQ(outcome("geti @ 5" + kHalt, "", {3}), "Runtime Error");
   EXPECT_THROW(outcome("geti @ 5" + kHalt), NoIntegerLeft);
 }
 
-TEST_F(Interpreter, GetcStoresSignedBytesAnd26AtTheEnd) {
+TEST_P(BothLoops, GetcStoresSignedBytesAnd26AtTheEnd) {
   EXPECT_EQ(outcome("getc $ 0 puti $ 0 getc $ 0 puti $ 0 getc $ 0 puti $ 0 getc $ 0 puti $ 0" + kHalt, "\x80\n"),
             "halt");
   EXPECT_EQ(output(), "-128102626");
 }
 
-TEST_F(Interpreter, UnknownOpcodesAndModesFault) {
+TEST_P(BothLoops, UnknownOpcodesAndModesFault) {
   parse("puti @ 1 puti @ 2" + kHalt);
   code[2].opcode = 13;
-  EXPECT_EQ(verdict_of([&] { run(io_); }).message, "Runtime Error");
+  EXPECT_EQ(verdict_of([&] { run_parsed(); }).message, "Runtime Error");
   EXPECT_EQ(output(), "1");
   parse("puti @ 1" + kHalt);
   code[1].operand[0].mode = 3;
-  EXPECT_EQ(verdict_of([&] { run(io_); }).message, "Runtime Error");
+  EXPECT_EQ(verdict_of([&] { run_parsed(); }).message, "Runtime Error");
 }
 
 struct Division {
@@ -87,8 +104,12 @@ class DivisionRule : public Interpreter, public ::testing::WithParamInterface<Di
 
 TEST_P(DivisionRule, MatchesTheWorkedTable) {
   const Division d = GetParam();
-  EXPECT_EQ(outcome("/ @ " + std::to_string(d.a) + " @ " + std::to_string(d.b) + " $ 0 puti $ 0" + kHalt), "halt");
-  EXPECT_EQ(output(), std::to_string(d.result));
+  for (const Loop loop : {Loop::Fast, Loop::Reference}) {
+    EXPECT_EQ(outcome("/ @ " + std::to_string(d.a) + " @ " + std::to_string(d.b) + " $ 0 puti $ 0" + kHalt, {}, {},
+                      loop),
+              "halt");
+    EXPECT_EQ(output(), std::to_string(d.result));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DivisionRule,
@@ -104,7 +125,7 @@ std::string loop_then(int n, const std::string& last) {
   return "+ $ 0 @ 1 $ 0 < $ 0 @ " + std::to_string(n) + " $ 1 if $ 1 @ 1 " + last;
 }
 
-TEST_F(Interpreter, TheBudgetIsTenMillionExecutedInstructionsExactly) {
+TEST_P(BothLoops, TheBudgetIsTenMillionExecutedInstructionsExactly) {
   EXPECT_EQ(outcome("if @ 1 @ 1"), "Time Limit Exceeded");
   EXPECT_EQ(outcome(loop_then(3'333'333, "if @ 1 @ -1")), "halt");                           // halts on step 10,000,000
   EXPECT_EQ(outcome(loop_then(3'333'333, "= $ 5 @ 0 if @ 1 @ -1")), "Time Limit Exceeded");  // would halt on 10,000,001

@@ -13,8 +13,12 @@
 #include "parser.h"
 #include "process.h"
 #include "program.h"
+#include "reference_loop.h"
 #include "testlib.h"
 #include "verdict_capture.h"
+
+// The two step loops, which must behave alike.
+enum class Loop { Fast, Reference };
 
 // Raised by RecordingIo when the program reads an integer that is not there,
 // where a real binding would end the process.
@@ -56,13 +60,17 @@ class Machine : public ::testing::Test {
     read_program();
   }
 
-  // Parses and runs `text`; the verdict message, or "halt".
-  std::string outcome(const std::string& text, std::string chars = {}, std::deque<std::int32_t> ints = {}) {
+  // Parses and runs `text` on `loop`; the verdict message, or "halt".
+  std::string outcome(const std::string& text, std::string chars = {}, std::deque<std::int32_t> ints = {},
+                      Loop loop = Loop::Fast) {
     io_ = RecordingIo(std::move(chars), std::move(ints));
     std::memset(data, 0, sizeof data);
     try {
       parse(text);
-      run(io_);
+      if (loop == Loop::Fast)
+        run(io_);
+      else
+        end_with_verdict(run_reference(io_));
     } catch (const VerdictRaised& raised) {
       return raised.verdict.message;
     }
