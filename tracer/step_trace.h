@@ -13,6 +13,12 @@ struct TraceSettings {
   std::int32_t stop_at = 0;          // 0: run to the end
 };
 
-// Returns when the program halts. Every other end raises its verdict (and
+// Untraced, the fast loop of scorer and run does the run; traced, the
+// reference loop. Returns when the program halts. Every other end raises its verdict (and
 // so reaches finish_with_verdict) or stops the run at settings.stop_at.
 void traced_run(MachineIo& io, const TraceSettings& settings);
+
+// When a verdict cuts the run short, before the summary: ends the line of the
+// step that was running, or, for an untraced run, runs the program again on
+// the reference loop with the same input to learn how it ended.
+void explain_cut_run();

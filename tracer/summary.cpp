@@ -12,6 +12,7 @@
 #include "program.h"
 #include "run_record.h"
 #include "scorer_io.h"
+#include "step_trace.h"
 
 RunRecord run_record;
 
@@ -62,43 +63,46 @@ const char* mode_name(std::int32_t mode) {
 
 std::string memory_range() { return "outside memory 0.." + std::to_string(kLastAddress); }
 
-std::string why_faulted(const FaultDetail& f) {
-  const std::string slot = "slot " + std::to_string(f.slot) + " (" + mode_name(f.mode) + ")";
-  switch (f.cause) {
-    case FaultCause::empty_program:
+std::string why_faulted(const RunOutcome& outcome) {
+  const FaultInfo& f = outcome.fault;
+  const Operand& operand = code[outcome.instruction].operand[f.slot < 0 ? 0 : f.slot];
+  const std::string slot = "slot " + std::to_string(f.slot + 1) + " (" + mode_name(operand.mode) + ")";
+  switch (f.kind) {
+    case FaultKind::EmptyProgram:
       return "the program has no instructions";
-    case FaultCause::bad_address:
-      if (f.through_pointer)
+    case FaultKind::BadAddress:
+      if (f.pointer_cell >= 0)
         return slot + ": cell " + cell_text(f.pointer_cell) + " holds " + std::to_string(f.address) + ", an address " +
                memory_range();
       return slot + ": address " + std::to_string(f.address) + " is " + memory_range();
-    case FaultCause::immediate_destination:
+    case FaultKind::ImmediateDestination:
       return slot + " is a destination: a constant cannot be written";
-    case FaultCause::zero_divisor:
-      return "the divisor (slot 2) is 0";
-    case FaultCause::jump_outside:
-      return "jump to " + std::to_string(f.target) + ", outside the program 1.." + std::to_string(code_l) +
-             " (only -1, the halt, lies outside)";
-    case FaultCause::past_end:
-      return "ran past the last instruction, " + std::to_string(code_l) + ": a program ends by a jump to -1";
-    case FaultCause::none:
-      break;
+    case FaultKind::ZeroDivisor:
+      return "the divisor, slot 2, is 0";
+    case FaultKind::JumpOutside:
+      return "jump to " + std::to_string(f.address) + ", outside the program 1.." + std::to_string(code_l) +
+             " (-1 halts)";
+    case FaultKind::PastLastInstruction:
+      return "ran past the last instruction: a program ends by a jump to -1";
+    case FaultKind::UnknownOpcode:
+      return "unknown opcode " + std::to_string(code[outcome.instruction].opcode);
+    case FaultKind::UnknownMode:
+      return slot + ": unknown addressing mode";
   }
   return "unknown";
 }
 
 const char* outcome_word(const Verdict* verdict) {
-  switch (run_record.end) {
-    case RunEnd::halted:
-      return "halted";
-    case RunEnd::faulted:
-      return "fault";
-    case RunEnd::budget_exhausted:
-      return "budget exhausted";
-    case RunEnd::stopped:
-      return "stopped";
-    case RunEnd::running:
-      break;
+  if (run_record.stopped) return "stopped";
+  if (run_record.ended) {
+    switch (run_record.outcome.end) {
+      case RunEnd::Halt:
+        return "halted";
+      case RunEnd::Fault:
+        return "fault";
+      case RunEnd::BudgetExhausted:
+        return "budget exhausted";
+    }
   }
   if (verdict != nullptr && verdict->result == _fail) return "program rejected";
   return "input rejected";
@@ -152,29 +156,23 @@ void print_state() {
 }
 
 void print_summary(const Verdict* verdict) {
+  explain_cut_run();
   std::fflush(stdout);
   std::fprintf(stderr, "outcome: %s\n", outcome_word(verdict));
-  std::fprintf(stderr, "steps: %llu of %d\n", static_cast<unsigned long long>(run_record.steps), kStepBudget);
-  switch (run_record.end) {
-    case RunEnd::faulted:
-      if (run_record.fault.cause != FaultCause::empty_program) print_instruction("instruction", run_record.instruction);
-      std::fprintf(stderr, "why: %s\n", why_faulted(run_record.fault).c_str());
-      break;
-    case RunEnd::budget_exhausted:
-      print_most_executed();
-      break;
-    case RunEnd::stopped:
-      print_instruction("stopped before", run_record.instruction);
-      print_state();
-      break;
-    case RunEnd::running:
-      // A verdict in the middle of a step: the instruction that read the input.
-      if (run_record.steps != 0) print_instruction("instruction", run_record.instruction);
-      break;
-    case RunEnd::halted:
-      break;
+  std::fprintf(stderr, "steps: %d of %d\n", run_record.steps, kStepBudget);
+  if (run_record.stopped) {
+    print_instruction("stopped before", run_record.instruction);
+    print_state();
+  } else if (!run_record.ended) {
+    // A verdict in the middle of a step: the instruction that read the input.
+    if (run_record.steps != 0) print_instruction("instruction", run_record.instruction);
+  } else if (run_record.outcome.end == RunEnd::Fault) {
+    if (run_record.outcome.instruction != 0) print_instruction("instruction", run_record.outcome.instruction);
+    std::fprintf(stderr, "why: %s\n", why_faulted(run_record.outcome).c_str());
+  } else if (run_record.outcome.end == RunEnd::BudgetExhausted) {
+    print_most_executed();
   }
-  if (judged_as == RunAs::scorer && run_record.end == RunEnd::halted)
+  if (judged_as == RunAs::scorer && run_record.ended && run_record.outcome.end == RunEnd::Halt)
     std::fprintf(stderr, "ok lines: %d\n", pout.ok_lines());
 }
 
@@ -205,7 +203,7 @@ void finish_with_halt() {
 }
 
 void finish_stopped() {
-  run_record.end = RunEnd::stopped;
+  run_record.stopped = true;
   print_summary(nullptr);
   end_process(0);
 }
