@@ -1,0 +1,27 @@
+// The assembler: a source with labels, named cells, constants, comments and
+// a few expanding instructions in, the machine-language program text out.
+// Every valid machine program is a valid source and assembles to the same
+// instructions.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct AssemblyResult {
+  bool ok;                   // no errors
+  std::string machine_text;  // the machine-language program text, one instruction a line
+  std::string map_text;      // instruction numbers to source positions, labels and named cells
+  std::string diagnostics;   // every diagnostic, formatted as the program prints them
+};
+
+// `file_name` is only shown: in diagnostics and in the map. On errors the
+// machine text and the map are empty.
+AssemblyResult assemble(const std::string& file_name, std::string_view source);
+
+struct LintResult {
+  bool clean;               // no errors and no warnings
+  std::string diagnostics;  // the errors of assembly, or else the linter's warnings
+};
+
+// Assembles `source` and reports what will certainly fault or can never run.
+LintResult lint(const std::string& file_name, std::string_view source);

@@ -1,0 +1,152 @@
+// The layout: places the named cells, numbers the instructions (the stores of
+// the initial values first, then the code) and resolves every value.
+#include <algorithm>
+#include <string>
+
+#include "assembly.h"
+#include "memory.h"
+
+namespace {
+
+constexpr std::int64_t kCells = kMemoryCells;
+
+std::string describe(const Storage& s) {
+  return s.array ? "array " + quoted(s.name) + " of " + std::to_string(s.length) + " cells" : "cell " + quoted(s.name);
+}
+
+struct Interval {
+  std::int64_t begin;
+  std::int64_t end;
+};
+
+// The cells at fixed addresses, merged into disjoint intervals in address order.
+std::vector<Interval> fixed_cells(const std::vector<Storage>& storage) {
+  std::vector<Interval> fixed;
+  for (const Storage& s : storage)
+    if (s.fixed) fixed.push_back({s.address, s.address + s.length});
+  std::sort(fixed.begin(), fixed.end(), [](Interval a, Interval b) { return a.begin < b.begin; });
+  std::vector<Interval> merged;
+  for (const Interval& i : fixed) {
+    if (!merged.empty() && i.begin <= merged.back().end)
+      merged.back().end = std::max(merged.back().end, i.end);
+    else
+      merged.push_back(i);
+  }
+  return merged;
+}
+
+// Cells at fixed addresses stay there and may overlap; every other cell goes,
+// in the order of the source, to the lowest addresses after the one placed
+// before it that no fixed cell takes.
+void place(std::vector<Storage>& storage, Diagnostics& diagnostics) {
+  for (Storage& s : storage) {
+    if (!s.fixed || (s.address >= 0 && s.address + s.length <= kCells)) continue;
+    diagnostics.error(s.at, describe(s) + " at " +
+                                std::to_string(s.address) + " does not fit in memory (0 to 8388607)");
+    s.fixed = false;
+    s.length = 0;  // placed nowhere; its uses are not judged again
+  }
+  const std::vector<Interval> fixed = fixed_cells(storage);
+  std::size_t next_fixed = 0;
+  std::int64_t cursor = 0;
+  for (Storage& s : storage) {
+    if (s.fixed || s.length == 0) continue;
+    std::int64_t address = cursor;
+    while (next_fixed < fixed.size() && fixed[next_fixed].begin < address + s.length) {
+      address = std::max(address, fixed[next_fixed].end);
+      ++next_fixed;
+    }
+    if (address + s.length > kCells) {
+      diagnostics.error(s.at, describe(s) +
+                                  " does not fit in the memory left (" + std::to_string(kCells - std::min(cursor, kCells)) +
+                                  " cells from address " + std::to_string(cursor) + ")");
+      continue;
+    }
+    s.address = address;
+    cursor = address + s.length;
+  }
+}
+
+class Resolver {
+ public:
+  Resolver(const Draft& draft, const SymbolTable& symbols, const std::vector<Storage>& storage,
+           std::int64_t first_code_number, Diagnostics& diagnostics)
+      : draft_(draft), symbols_(symbols), storage_(storage), first_code_number_(first_code_number),
+        diagnostics_(diagnostics) {}
+
+  std::int32_t operator()(const Value& v, std::int64_t own_number) {
+    std::int64_t sum = v.constant + (v.plus_own_number ? own_number : 0);
+    for (std::uint32_t k = 0; k < v.name_count; ++k) {
+      const NameUse& use = draft_.name_uses[v.first_name + k];
+      const auto found = symbols_.find(use.name);
+      if (found == symbols_.end()) {
+        diagnostics_.error(use.at, "unknown name " + quoted(use.name));
+        return 0;
+      }
+      const std::int64_t value = value_of(found->second);
+      sum += use.negative ? -value : value;
+    }
+    if (sum < INT32_MIN || sum > INT32_MAX) {
+      diagnostics_.error(v.at, "value " + std::to_string(sum) + " is outside 32 bits (-2147483648 to 2147483647)");
+      return 0;
+    }
+    return static_cast<std::int32_t>(sum);
+  }
+
+ private:
+  std::int64_t value_of(const Symbol& s) const {
+    switch (s.kind) {
+      case SymbolKind::Label:
+        return first_code_number_ + s.value;
+      case SymbolKind::Cell:
+      case SymbolKind::Array:
+        return storage_[static_cast<std::size_t>(s.value)].address;
+      case SymbolKind::Constant:
+        break;
+    }
+    return s.value;
+  }
+
+  const Draft& draft_;
+  const SymbolTable& symbols_;
+  const std::vector<Storage>& storage_;
+  std::int64_t first_code_number_;
+  Diagnostics& diagnostics_;
+};
+
+}  // namespace
+
+Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnostics) {
+  Assembly assembly;
+  place(draft.storage, diagnostics);
+
+  const auto stores = static_cast<std::int64_t>(draft.initialisers.size());
+  Resolver resolve(draft, symbols, draft.storage, stores + 1, diagnostics);
+  std::vector<PlacedInstruction>& program = assembly.program;
+  program.reserve(draft.initialisers.size() + draft.code.size());
+  for (const Initialiser& i : draft.initialisers) {
+    const Storage& s = draft.storage[i.storage];
+    PlacedInstruction& p = program.emplace_back();
+    p.instruction = Instruction{Assign, {{Direct, static_cast<std::int32_t>(s.address + i.offset)}, {Immediate, 0}, {}}};
+    p.instruction.operand[1].value = resolve(i.value, static_cast<std::int64_t>(program.size()));
+    p.at = p.operand_at[1] = i.value.at;
+    p.operand_at[0] = p.operand_at[2] = i.value.at;
+  }
+  for (const DraftInstruction& d : draft.code) {
+    PlacedInstruction& p = program.emplace_back();
+    p.instruction.opcode = d.opcode;
+    p.at = d.at;
+    const auto number = static_cast<std::int64_t>(program.size());
+    for (int slot = 0; slot < 3; ++slot) {
+      p.instruction.operand[slot] = {d.mode[slot], resolve(d.value[slot], number)};
+      p.operand_at[slot] = d.operand_at[slot];
+    }
+  }
+  if (program.size() > static_cast<std::size_t>(kMaxInstructions))
+    diagnostics.error(program[kMaxInstructions].at, "more than 10000 instructions: the program has " +
+                                                        std::to_string(program.size()));
+  for (Label& label : draft.labels) label.code_index += static_cast<std::uint32_t>(stores);
+  assembly.labels = std::move(draft.labels);
+  assembly.storage = std::move(draft.storage);
+  return assembly;
+}

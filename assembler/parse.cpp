@@ -1,0 +1,461 @@
+// The parse of a source into a Draft. Instructions are read token by token
+// as the machine text is, so line breaks inside them mean nothing; a label
+// is one token, and a directive takes the rest of its line.
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+#include "assembly.h"
+#include "instruction_set.h"
+#include "lexer.h"
+
+namespace {
+
+constexpr std::int64_t kInt32Min = -2147483648LL;
+constexpr std::int64_t kInt32Max = 2147483647LL;
+// A sum of 32-bit terms stays far from the 64-bit limit below this; beyond
+// it the value is outside 32 bits whatever follows.
+constexpr std::int64_t kSumLimit = std::int64_t{1} << 62;
+
+constexpr std::string_view kPseudoMnemonics[] = {"jmp", "halt", "call", "ret", "print"};
+
+bool is_name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_name(std::string_view text) {
+  return !text.empty() && is_name_start(text[0]) && std::all_of(text.begin(), text.end(), is_name_char);
+}
+
+bool is_reserved(std::string_view name) {
+  for (const MachineMnemonic& m : kMachineMnemonics)
+    if (m.text == name) return true;
+  return std::find(std::begin(kPseudoMnemonics), std::end(kPseudoMnemonics), name) != std::end(kPseudoMnemonics);
+}
+
+int mode_of(char c) {
+  for (int m = 0; m < 3; ++m)
+    if (kModeSymbols[m] == c) return m;
+  return -1;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+class Parser {
+ public:
+  Parser(std::string_view source, SymbolTable& symbols, Diagnostics& diagnostics)
+      : lexer_(source), symbols_(symbols), diagnostics_(diagnostics) {}
+
+  Draft run() {
+    Token token;
+    while (!diagnostics_.full() && lexer_.next(token))
+      if (!statement(token)) lexer_.skip_line();
+    return std::move(draft_);
+  }
+
+ private:
+  bool fail(Position at, const std::string& message) {
+    diagnostics_.error(at, message);
+    return false;
+  }
+
+  bool statement(const Token& token) {
+    if (token.text.size() > 1 && token.text.back() == ':') return label(token);
+    if (token.text[0] == '.') return directive(token);
+    return instruction(token);
+  }
+
+  bool define(std::string_view name, Position at, SymbolKind kind, std::int64_t value) {
+    if (!is_name(name)) return fail(at, quoted(name) + " is not a name: a letter or '_', then letters, digits, '_'");
+    if (is_reserved(name)) return fail(at, quoted(name) + " is an instruction and cannot be a name");
+    const auto [entry, added] = symbols_.try_emplace(name, Symbol{kind, at, value});
+    if (added) return true;
+    diagnostics_.error(at, "duplicate name " + quoted(name));
+    diagnostics_.note(entry->second.at, quoted(name) + " is first defined here");
+    return false;
+  }
+
+  bool label(const Token& token) {
+    const std::string_view name = token.text.substr(0, token.text.size() - 1);
+    const auto index = static_cast<std::uint32_t>(draft_.code.size());
+    if (!define(name, token.at, SymbolKind::Label, index)) return false;
+    draft_.labels.push_back(Label{name, index});
+    return true;
+  }
+
+  // --- values ---
+
+  // Decodes the quoted part of `token` that opens at `open`; calls
+  // on_byte(byte, offset) for each byte and sets `end` past the closing quote.
+  template <typename OnByte>
+  bool decode_quoted(const Token& token, std::size_t open, std::size_t& end, OnByte on_byte) {
+    const std::string_view text = token.text;
+    const char quote = text[open];
+    std::size_t i = open + 1;
+    while (i < text.size() && text[i] != quote) {
+      const std::size_t at = i;
+      char byte = text[i++];
+      if (byte == '\\') {
+        if (i == text.size()) break;
+        const char e = text[i++];
+        switch (e) {
+          case 'n': byte = '\n'; break;
+          case 't': byte = '\t'; break;
+          case 'r': byte = '\r'; break;
+          case '0': byte = '\0'; break;
+          case '\\': case '\'': case '"': byte = e; break;
+          case 'x': {
+            const int high = i < text.size() ? hex_digit(text[i]) : -1;
+            const int low = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
+            if (high < 0 || low < 0)
+              return fail(lexer_.position_in(token, at), "'\\x' needs two hexadecimal digits");
+            byte = static_cast<char>(high * 16 + low);
+            i += 2;
+            break;
+          }
+          default:
+            return fail(lexer_.position_in(token, at), "unknown escape sequence '\\" + std::string(1, e) + "'");
+        }
+      }
+      on_byte(byte, at);
+    }
+    if (i >= text.size())
+      return fail(lexer_.position_in(token, open), std::string("missing terminating ") + quote + " character");
+    end = i + 1;
+    return true;
+  }
+
+  // A decimal number without sign: "0", or digits without a leading zero.
+  bool number(const Token& token, std::size_t& i, bool negative, std::int64_t& value) {
+    const std::string_view text = token.text;
+    const std::size_t start = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    const std::string_view digits = text.substr(start, i - start);
+    const Position at = lexer_.position_in(token, start - negative);
+    if (digits.size() > 1 && digits[0] == '0') return fail(at, "a number has no leading zeros: " + quoted(digits));
+    if (negative && digits == "0") return fail(at, "'-0' is not a number; write 0");
+    value = 0;
+    for (const char c : digits) {
+      value = value * 10 + (c - '0');
+      if (value > kInt32Max + 1) break;
+    }
+    if (negative) value = -value;
+    if (value < kInt32Min || value > kInt32Max)
+      return fail(at, "value " + quoted(text.substr(start - negative, i - start + negative)) +
+                          " is outside 32 bits (-2147483648 to 2147483647)");
+    return true;
+  }
+
+  bool character(const Token& token, std::size_t& i, std::int64_t& value) {
+    int count = 0;
+    std::size_t end = 0;
+    if (!decode_quoted(token, i, end, [&](char byte, std::size_t) {
+          value = static_cast<signed char>(byte);
+          ++count;
+        }))
+      return false;
+    const Position at = lexer_.position_in(token, i);
+    if (count != 1) return fail(at, count == 0 ? "empty character constant" : "a character constant holds one byte");
+    i = end;
+    return true;
+  }
+
+  // A value: terms joined by '+' and '-', without blanks; a term is a number,
+  // a name or a character constant, each with an optional '-'.
+  bool value(const Token& token, Value& out) {
+    const std::string_view text = token.text;
+    out = Value{};
+    out.at = token.at;
+    out.first_name = static_cast<std::uint32_t>(draft_.name_uses.size());
+    std::size_t i = 0;
+    bool negative = false;  // the operator before the term is '-'
+    for (;;) {
+      const std::size_t term_start = i;
+      const bool unary = i < text.size() && text[i] == '-';
+      i += unary;
+      std::int64_t term = 0;
+      if (i < text.size() && is_digit(text[i])) {
+        if (!number(token, i, unary, term)) return false;
+      } else if (i < text.size() && is_name_start(text[i])) {
+        const std::size_t start = i;
+        while (i < text.size() && is_name_char(text[i])) ++i;
+        draft_.name_uses.push_back(
+            NameUse{text.substr(start, i - start), negative != unary, lexer_.position_in(token, term_start)});
+        ++out.name_count;
+      } else if (i < text.size() && text[i] == '\'') {
+        if (!character(token, i, term)) return false;
+        if (unary) term = -term;
+      } else {
+        const std::string found = i < text.size() ? "found " + quoted(text.substr(i, 1)) : "found nothing";
+        return fail(lexer_.position_in(token, i),
+                    "expected a number, a name or a character constant in " + quoted(text) + ", " + found);
+      }
+      if (negative) term = -term;
+      out.constant += term;
+      if (out.constant > kSumLimit || out.constant < -kSumLimit)
+        return fail(token.at, "value " + quoted(text) + " is outside 32 bits (-2147483648 to 2147483647)");
+      if (i == text.size()) return true;
+      if (text[i] != '+' && text[i] != '-')
+        return fail(lexer_.position_in(token, i), "unexpected " + quoted(text.substr(i, 1)) + " in value " +
+                                                      quoted(text) + "; terms are joined by '+' or '-'");
+      negative = text[i] == '-';
+      ++i;
+    }
+  }
+
+  // A value that only numbers, characters and constants defined above make up.
+  bool constant(const Token& token, std::int64_t& out) {
+    Value v;
+    const std::size_t uses = draft_.name_uses.size();
+    if (!value(token, v)) return false;
+    out = v.constant;
+    bool ok = true;
+    for (std::uint32_t k = 0; k < v.name_count; ++k) {
+      const NameUse& use = draft_.name_uses[v.first_name + k];
+      const auto found = symbols_.find(use.name);
+      if (found == symbols_.end() || found->second.kind != SymbolKind::Constant) {
+        ok = fail(use.at, quoted(use.name) + " is not a constant defined above; only those can be used here");
+        continue;
+      }
+      out += use.negative ? -found->second.value : found->second.value;
+    }
+    draft_.name_uses.resize(uses);
+    if (ok && (out < kInt32Min || out > kInt32Max))
+      return fail(token.at, "value " + std::to_string(out) + " is outside 32 bits (-2147483648 to 2147483647)");
+    return ok;
+  }
+
+  // --- instructions ---
+
+  // A mode token, then a value token. A token that cannot be a mode and starts
+  // a new line is left for the next statement.
+  bool operand(const Token& mnemonic, AddressingMode& mode, Value& v, Position& at) {
+    const Lexer::Mark before = lexer_.mark();
+    Token token;
+    if (!lexer_.next(token))
+      return fail(mnemonic.at, "the file ends before the operands of " + quoted(mnemonic.text) + " are complete");
+    const int m = token.text.size() == 1 ? mode_of(token.text[0]) : -1;
+    if (m < 0) {
+      if (token.at.line != mnemonic.at.line) lexer_.reset(before);
+      if (token.text.size() > 1 && mode_of(token.text[0]) >= 0)
+        return fail(token.at, "write a blank between the mode " + quoted(token.text.substr(0, 1)) + " and its value");
+      return fail(token.at, "expected an operand of " + quoted(mnemonic.text) + ": a mode '@', '$' or '#', found " +
+                                quoted(token.text));
+    }
+    mode = static_cast<AddressingMode>(m);
+    at = token.at;
+    Token number;
+    if (!lexer_.next(number)) return fail(token.at, "the file ends before the value of this operand");
+    return value(number, v);
+  }
+
+  DraftInstruction& add(Opcode opcode, Position at) {
+    DraftInstruction& d = draft_.code.emplace_back();
+    d = DraftInstruction{};
+    d.opcode = opcode;
+    d.at = at;
+    for (Position& p : d.operand_at) p = at;
+    return d;
+  }
+
+  static void set(DraftInstruction& d, int slot, AddressingMode mode, std::int64_t constant, Position at) {
+    d.mode[slot] = mode;
+    d.value[slot].constant = constant;
+    d.value[slot].at = at;
+  }
+
+  // Operands into the given slots of a new instruction.
+  bool machine(const Token& mnemonic, Opcode opcode, std::initializer_list<int> slots) {
+    DraftInstruction d{};
+    for (const int slot : slots)
+      if (!operand(mnemonic, d.mode[slot], d.value[slot], d.operand_at[slot])) return false;
+    DraftInstruction& added = add(opcode, mnemonic.at);
+    for (const int slot : slots) {
+      added.mode[slot] = d.mode[slot];
+      added.value[slot] = d.value[slot];
+      added.operand_at[slot] = d.operand_at[slot];
+    }
+    return true;
+  }
+
+  bool instruction(const Token& token) {
+    for (const MachineMnemonic& m : kMachineMnemonics) {
+      if (token.text != m.text) continue;
+      if (m.operands == 1) return machine(token, m.opcode, {0});
+      if (m.operands == 2) return machine(token, m.opcode, {0, 1});
+      return machine(token, m.opcode, {0, 1, 2});
+    }
+    if (token.text == "jmp" || token.text == "ret") {
+      if (!machine(token, If, {1})) return false;
+      set(draft_.code.back(), 0, Immediate, 1, token.at);
+      return true;
+    }
+    if (token.text == "halt") {
+      DraftInstruction& d = add(If, token.at);
+      set(d, 0, Immediate, 1, token.at);
+      set(d, 1, Immediate, -1, token.at);
+      return true;
+    }
+    if (token.text == "call") return call(token);
+    if (token.text == "print") return print(token);
+    if (token.text.size() == 1 && mode_of(token.text[0]) >= 0)
+      return fail(token.at, "expected an instruction, found the mode " + quoted(token.text) +
+                                "; has the instruction before it an operand too many?");
+    return fail(token.at, "unknown instruction " + quoted(token.text));
+  }
+
+  // call TARGET RETURN-CELL: the return cell gets the number of the
+  // instruction after the jump, and "ret RETURN-CELL" jumps back there.
+  bool call(const Token& token) {
+    DraftInstruction jump{};
+    DraftInstruction store{};
+    if (!operand(token, jump.mode[1], jump.value[1], jump.operand_at[1])) return false;
+    if (!operand(token, store.mode[0], store.value[0], store.operand_at[0])) return false;
+    DraftInstruction& s = add(Assign, token.at);
+    s.mode[0] = store.mode[0];
+    s.value[0] = store.value[0];
+    s.operand_at[0] = store.operand_at[0];
+    set(s, 1, Immediate, 2, token.at);
+    s.value[1].plus_own_number = true;
+    DraftInstruction& j = add(If, token.at);
+    set(j, 0, Immediate, 1, token.at);
+    j.mode[1] = jump.mode[1];
+    j.value[1] = jump.value[1];
+    j.operand_at[1] = jump.operand_at[1];
+    return true;
+  }
+
+  bool print(const Token& token) {
+    Token text;
+    if (!lexer_.next(text) || text.text[0] != '"') {
+      return fail(text.at.line != 0 ? text.at : token.at, "expected a string after 'print'");
+    }
+    std::size_t end = 0;
+    std::vector<std::pair<char, std::size_t>> bytes;
+    if (!decode_quoted(text, 0, end, [&](char byte, std::size_t at) { bytes.emplace_back(byte, at); })) return false;
+    if (end != text.text.size())
+      return fail(lexer_.position_in(text, end), "unexpected text after the string");
+    for (const auto& [byte, offset] : bytes) {
+      const Position at = lexer_.position_in(text, offset);
+      set(add(PutChar, at), 0, Immediate, static_cast<signed char>(byte), at);
+    }
+    return true;
+  }
+
+  // --- directives ---
+
+  bool directive(const Token& token) {
+    bool ok;
+    if (token.text == ".const")
+      ok = const_directive(token);
+    else if (token.text == ".cell")
+      ok = storage_directive(token, false);
+    else if (token.text == ".array")
+      ok = storage_directive(token, true);
+    else
+      return fail(token.at, "unknown directive " + quoted(token.text) + "; the directives are .const, .cell, .array");
+    if (!ok) return false;
+    Token extra;
+    if (lexer_.next_on_line(extra)) return fail(extra.at, "unexpected " + quoted(extra.text) + " after the directive");
+    return true;
+  }
+
+  bool argument(const Token& directive, Token& out, const char* what) {
+    if (lexer_.next_on_line(out)) return true;
+    return fail(directive.at, std::string(what) + " is missing after " + quoted(directive.text));
+  }
+
+  bool const_directive(const Token& token) {
+    Token name, expression;
+    std::int64_t v = 0;
+    if (!argument(token, name, "a name") || !argument(token, expression, "a value") || !constant(expression, v))
+      return false;
+    return define(name.text, name.at, SymbolKind::Constant, v);
+  }
+
+  // .cell NAME [at ADDRESS] [= VALUE]
+  // .array NAME [LENGTH] [at ADDRESS] [= VALUE...], a string giving a value per byte
+  bool storage_directive(const Token& token, bool array) {
+    Token name;
+    if (!argument(token, name, "a name")) return false;
+    Storage s{name.text, name.at, 1, false, 0, array};
+    Token next;
+    bool more = lexer_.next_on_line(next);
+    bool has_length = false;
+    if (array && more && next.text != "at" && next.text != "=") {
+      if (!constant(next, s.length)) return false;
+      if (s.length < 1) return fail(next.at, "an array has at least 1 cell");
+      has_length = true;
+      more = lexer_.next_on_line(next);
+    }
+    if (more && next.text == "at") {
+      Token address;
+      if (!argument(token, address, "an address") || !constant(address, s.address)) return false;
+      s.fixed = true;
+      more = lexer_.next_on_line(next);
+    }
+    const auto index = static_cast<std::uint32_t>(draft_.storage.size());
+    const std::size_t first_initialiser = draft_.initialisers.size();
+    if (more) {
+      if (next.text != "=") return fail(next.at, "expected 'at' or '=', found " + quoted(next.text));
+      if (!initial_values(token, index, array)) return false;
+    }
+    const std::size_t values = draft_.initialisers.size() - first_initialiser;
+    if (array && !has_length) {
+      if (values == 0) return fail(name.at, "array " + quoted(name.text) + " needs a length or initial values");
+      s.length = static_cast<std::int64_t>(values);
+    }
+    if (static_cast<std::int64_t>(values) > s.length) {
+      draft_.initialisers.resize(first_initialiser);
+      return fail(name.at, "array " + quoted(name.text) + " has " + std::to_string(s.length) + " cells but " +
+                               std::to_string(values) + " initial values");
+    }
+    if (!define(name.text, name.at, array ? SymbolKind::Array : SymbolKind::Cell, index)) {
+      draft_.initialisers.resize(first_initialiser);
+      return false;
+    }
+    draft_.storage.push_back(s);
+    return true;
+  }
+
+  bool initial_values(const Token& directive, std::uint32_t storage, bool array) {
+    Token token;
+    std::uint32_t offset = 0;
+    while (lexer_.next_on_line(token)) {
+      if (array && token.text[0] == '"') {
+        std::size_t end = 0;
+        if (!decode_quoted(token, 0, end, [&](char byte, std::size_t at) {
+              Value v;
+              v.constant = static_cast<signed char>(byte);
+              v.at = lexer_.position_in(token, at);
+              draft_.initialisers.push_back(Initialiser{storage, offset++, v});
+            }))
+          return false;
+        if (end != token.text.size()) return fail(lexer_.position_in(token, end), "unexpected text after the string");
+      } else {
+        Value v;
+        if (!value(token, v)) return false;
+        draft_.initialisers.push_back(Initialiser{storage, offset++, v});
+      }
+      if (!array) return true;
+    }
+    if (offset == 0) return fail(directive.at, "initial values are missing after '='");
+    return true;
+  }
+
+  Lexer lexer_;
+  SymbolTable& symbols_;
+  Diagnostics& diagnostics_;
+  Draft draft_;
+};
+
+}  // namespace
+
+Draft parse_source(std::string_view source, SymbolTable& symbols, Diagnostics& diagnostics) {
+  return Parser(source, symbols, diagnostics).run();
+}
