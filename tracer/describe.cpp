@@ -2,70 +2,20 @@
 
 #include <charconv>
 
+#include "instruction_set.h"
 #include "program.h"
 
 SourceMap source_map;
 std::vector<std::string> source_lines;
 
-namespace {
-
-struct Spelling {
-  const char* mnemonic;
-  int operands;
-};
-
-Spelling spelling_of(std::int32_t opcode) {
-  switch (opcode) {
-    case Assign:
-      return {"=", 2};
-    case GetChar:
-      return {"getc", 1};
-    case PutChar:
-      return {"putc", 1};
-    case GetInt:
-      return {"geti", 1};
-    case PutInt:
-      return {"puti", 1};
-    case If:
-      return {"if", 2};
-    case Add:
-      return {"+", 3};
-    case Sub:
-      return {"-", 3};
-    case Mul:
-      return {"*", 3};
-    case Div:
-      return {"/", 3};
-    case Less:
-      return {"<", 3};
-    case Equal:
-      return {"==", 3};
-  }
-  return {"?", 0};
-}
-
-const char* mode_symbol(std::int32_t mode) {
-  switch (mode) {
-    case Immediate:
-      return "@";
-    case Direct:
-      return "$";
-    case Indirect:
-      return "#";
-  }
-  return "?";
-}
-
-}  // namespace
-
 std::string instruction_text(std::int32_t number) {
   const Instruction& instruction = code[number];
-  const Spelling spelling = spelling_of(instruction.opcode);
-  std::string text = spelling.mnemonic;
-  for (int slot = 0; slot < spelling.operands; ++slot) {
+  const MachineMnemonic& mnemonic = mnemonic_of(instruction.opcode);
+  std::string text(mnemonic.text);
+  for (int slot = 0; slot < mnemonic.operands; ++slot) {
     const Operand& operand = instruction.operand[slot];
     text += ' ';
-    text += mode_symbol(operand.mode);
+    text += kModeSymbols[operand.mode];
     text += ' ';
     text += std::to_string(operand.value);
   }

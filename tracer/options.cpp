@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "program_source.h"
+
 namespace {
 
 constexpr const char* kUsage =
@@ -44,6 +46,7 @@ void set_range(Options& o, std::string_view range) {
 }  // namespace
 
 void tracer_error(const std::string& message) {
+  remove_temporary_program();
   std::fflush(stdout);
   std::fprintf(stderr, "trace: %s\n", message.c_str());
   std::exit(kTracerErrorStatus);

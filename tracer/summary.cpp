@@ -10,6 +10,7 @@
 #include "interpreter.h"
 #include "memory.h"
 #include "program.h"
+#include "program_source.h"
 #include "run_record.h"
 #include "scorer_io.h"
 #include "step_trace.h"
@@ -111,7 +112,8 @@ const char* outcome_word(const Verdict* verdict) {
 void print_instruction(const char* key, std::int32_t number) {
   std::fprintf(stderr, "%s: %s: %s\n", key, instruction_place(number).c_str(), instruction_text(number).c_str());
   const std::string line = source_line_of(number);
-  if (!line.empty()) std::fprintf(stderr, "source: %s\n", line.c_str());
+  const std::size_t text = line.find_first_not_of(" \t");
+  if (text != std::string::npos) std::fprintf(stderr, "source: %s\n", line.c_str() + text);
 }
 
 void print_most_executed() {
@@ -177,6 +179,7 @@ void print_summary(const Verdict* verdict) {
 }
 
 [[noreturn]] void end_process(int status) {
+  remove_temporary_program();
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(status);
