@@ -5,35 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "console_session.h"
 #include "process.h"
 
 namespace {
 
-struct Session {
-  std::string name;
-  std::vector<std::string> args;  // "{prog}" stands for the program file
-  std::string program;
-  std::string input;
-  std::string out;
-  std::string err;
-  int exit_code;
-};
-
-void PrintTo(const Session& s, std::ostream* os) { *os << s.name; }
-
 class TraceSessions : public ::testing::TestWithParam<Session> {};
 
-TEST_P(TraceSessions, WriteStreamsAndExit) {
-  const Session& s = GetParam();
-  TempDir dir;
-  const std::string program = dir.write("prog.txt", s.program);
-  std::vector<std::string> argv{TRACE};
-  for (const std::string& a : s.args) argv.push_back(a == "{prog}" ? program : a);
-  const ProcessResult r = run_process(argv, s.input);
-  EXPECT_EQ(r.exit_code, s.exit_code);
-  EXPECT_EQ(r.out, s.out);
-  EXPECT_EQ(r.err, s.err);
-}
+TEST_P(TraceSessions, WriteStreamsAndExit) { expect_session(TRACE, GetParam()); }
 
 const std::string kHalt = " if @ 1 @ -1";
 const std::string kPastEnd = "why: ran past the last instruction: a program ends by a jump to -1\n";
