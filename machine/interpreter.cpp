@@ -1,12 +1,22 @@
-// The interpreter runs a pre-decoded copy of the program table. Decoding once
-// before the run settles everything that cannot change: a Direct operand's
-// address test, an Immediate jump target, a destination that can never be
-// written. Each step is then one indirect call into a handler specialised for
-// its opcode and the access kind of each operand, and only Indirect operands
-// test an address at run time.
+// The fast step loop, threaded code in three parts:
+//  - decode: each instruction becomes a record naming the handler for its
+//    opcode and operand kinds. Everything that cannot change is settled here:
+//    a Direct operand's address test, an Immediate jump target, an
+//    instruction that can only fault.
+//  - handlers: one label each in run_decoded(); each ends with its own
+//    computed jump to the next record's handler, so the processor predicts
+//    every transition separately. Only Indirect operands test an address.
+//  - budget: charged once per run, the straight stretch up to and including
+//    the next `if` (or the last instruction), when the run is entered. Where
+//    fewer steps are left than the run holds, the first step the budget does
+//    not allow is marked to stop the machine, so the count stays exact.
+// Running past the last instruction and a jump outside the program both land
+// on one sentinel record after the last, which faults.
 #include "interpreter.h"
 
 #include <sys/mman.h>
+
+#include <algorithm>
 
 #include "arithmetic.h"
 #include "memory.h"
@@ -17,225 +27,266 @@ alignas(2 * 1024 * 1024) std::int32_t data[kMemoryCells];
 
 namespace {
 
-// How a decoded operand reaches its value; a Fault operand can only fault.
-enum class Access { Immediate, Direct, Indirect, Fault };
-
-struct Step;
-using Handler = const Step* (*)(const Step*);
-
 struct Step {
-  Handler handler;
-  std::int32_t* a;  // Immediate: the number in `code`; Direct: its cell; Indirect: the cell holding the address
-  std::int32_t* b;
-  union {
-    std::int32_t* d;
-    const Step* target;  // If with an Immediate target: where a taken jump goes
-  };
+  const void* handler;
+  std::int32_t a, b, d;  // Immediate: the number; Direct and Indirect: the cell named; If: b the target
+  std::int32_t run;      // steps from this one to the end of its run; 0 for the halt and the sentinel
 };
 
-// Entry code_l + 1 faults: running past the last instruction.
+// Entry 0 is unused; entry code_l + 1 is the sentinel.
 Step steps[kMaxInstructions + 2];
 Step halt_step;
-Step fault_step;
-MachineIo* machine_io;
 
-const Step* fault_handler(const Step*) { runtime_error(); }
-// A halted machine stays where it is, so a run of steps may pass over the halt.
-const Step* halt_handler(const Step* s) { return s; }
+// Operand kinds: Im(mediate), Di(rect) and In(direct) for sources and
+// destinations; for an `if` target also Ta (an instruction), Ha (-1) and
+// Fa (anything else), all Immediate.
+enum Kind : int { Im, Di, In };
+enum TargetKind : int { Ta, Ha, Fa, TargetDi, TargetIn };
+constexpr int kSourceKinds = 3, kDestinationKinds = 2, kTargetKinds = 5;
 
-template <Access K>
-std::int32_t& cell_of(std::int32_t* p) {
-  if constexpr (K == Access::Direct) {
-    return *p;
-  } else if constexpr (K == Access::Indirect) {
-    const std::int32_t address = *p;
-    if (!is_valid_address(address)) runtime_error();
-    return data[address];
-  } else {
-    runtime_error();
+// Handler numbers: the order of the label table in run_decoded().
+constexpr int kFault = 0;
+constexpr int kHalt = 1;
+constexpr int kGetIntThenFault = 2;
+constexpr int kGetChar = kGetIntThenFault + 1;
+constexpr int kGetInt = kGetChar + kDestinationKinds;
+constexpr int kPutChar = kGetInt + kDestinationKinds;
+constexpr int kPutInt = kPutChar + kSourceKinds;
+constexpr int kAssign = kPutInt + kSourceKinds;
+constexpr int kIf = kAssign + kSourceKinds * kDestinationKinds;
+constexpr int kBinary = kIf + kSourceKinds * kTargetKinds;
+constexpr int kBinaryOps = Equal - Add + 1;
+constexpr int kHandlers = kBinary + kBinaryOps * kSourceKinds * kSourceKinds * kDestinationKinds;
+
+// The kind of an operand, or -1 when evaluating it can only fault.
+int kind_of(const Operand& operand) {
+  switch (operand.mode) {
+    case Immediate:
+      return Im;
+    case Direct:
+    case Indirect:
+      if (!is_valid_address(operand.value)) return -1;
+      return operand.mode == Direct ? Di : In;
   }
+  return -1;
 }
 
-template <Access K>
-std::int32_t value_of(std::int32_t* p) {
-  if constexpr (K == Access::Immediate)
-    return *p;
-  else
-    return cell_of<K>(p);
+int destination_kind(const Operand& operand) { return kind_of(operand) - 1; }
+
+int target_kind(const Operand& target) {
+  const int kind = kind_of(target);
+  if (kind == Di) return TargetDi;
+  if (kind == In) return TargetIn;
+  if (kind < 0) return Fa;
+  if (target.value == -1) return Ha;
+  return target.value >= 1 && target.value <= code_l ? Ta : Fa;
+}
+
+// The handler number of an instruction. Sources are evaluated before the
+// destination, but as evaluating one only reads memory, an instruction with
+// any operand that can only fault faults at once. Only geti takes its input
+// first: a missing integer ends the run its own way.
+int handler_of(const Instruction& instruction) {
+  const Operand* operand = instruction.operand;
+  const int a = kind_of(operand[0]), b = kind_of(operand[1]);
+  const int destination_a = destination_kind(operand[0]), destination_d = destination_kind(operand[2]);
+  switch (instruction.opcode) {
+    case GetChar:
+      return destination_a < 0 ? kFault : kGetChar + destination_a;
+    case GetInt:
+      return destination_a < 0 ? kGetIntThenFault : kGetInt + destination_a;
+    case PutChar:
+      return a < 0 ? kFault : kPutChar + a;
+    case PutInt:
+      return a < 0 ? kFault : kPutInt + a;
+    case Assign:
+      return b < 0 || destination_a < 0 ? kFault : kAssign + b * kDestinationKinds + destination_a;
+    case If:
+      return a < 0 ? kFault : kIf + a * kTargetKinds + target_kind(operand[1]);
+    case Add: case Sub: case Mul: case Div: case Less: case Equal:
+      if (a < 0 || b < 0 || destination_d < 0) return kFault;
+      if (instruction.opcode == Div && b == Im && operand[1].value == 0) return kFault;
+      return kBinary + (((instruction.opcode - Add) * kSourceKinds + a) * kSourceKinds + b) * kDestinationKinds +
+             destination_d;
+  }
+  return kFault;
 }
 
 const Step* step_numbered(std::int32_t number) {
   if (static_cast<std::uint32_t>(number) - 1 < static_cast<std::uint32_t>(code_l)) [[likely]]
     return &steps[number];
-  return number == -1 ? &halt_step : &fault_step;
+  return number == -1 ? &halt_step : &steps[code_l + 1];
 }
 
-template <Access K>
-const Step* jump_target(const Step* s) {
-  if constexpr (K == Access::Immediate)
-    return s->target;
-  else
-    return step_numbered(value_of<K>(s->b));
-}
-
-std::int32_t checked_divide(std::int32_t a, std::int32_t b) {
-  if (b == 0) runtime_error();
-  return divide(a, b);
-}
-
-// One handler per opcode; A, B and D are the access kinds of slots 1, 2, 3.
-// Input is taken first, then sources are evaluated, then the destination is
-// located; output follows its source.
-template <Access A, Access B, Access D>
-struct AssignOp {
-  static const Step* exec(const Step* s) {
-    const std::int32_t v = value_of<B>(s->b);
-    cell_of<A>(s->a) = v;
-    return s + 1;
-  }
-};
-
-template <Access A, Access, Access>
-struct GetCharOp {
-  static const Step* exec(const Step* s) {
-    const std::int32_t c = static_cast<signed char>(machine_io->read_char());
-    cell_of<A>(s->a) = c;
-    return s + 1;
-  }
-};
-
-template <Access A, Access, Access>
-struct PutCharOp {
-  static const Step* exec(const Step* s) {
-    machine_io->write_char(static_cast<char>(value_of<A>(s->a)));
-    return s + 1;
-  }
-};
-
-template <Access A, Access, Access>
-struct GetIntOp {
-  static const Step* exec(const Step* s) {
-    const std::int32_t n = machine_io->read_int();
-    cell_of<A>(s->a) = n;
-    return s + 1;
-  }
-};
-
-template <Access A, Access, Access>
-struct PutIntOp {
-  static const Step* exec(const Step* s) {
-    machine_io->write_int(value_of<A>(s->a));
-    return s + 1;
-  }
-};
-
-// The target is evaluated only when the jump is taken.
-template <Access A, Access B, Access>
-struct IfOp {
-  static const Step* exec(const Step* s) { return value_of<A>(s->a) != 0 ? jump_target<B>(s) : s + 1; }
-};
-
-template <std::int32_t (*F)(std::int32_t, std::int32_t)>
-struct Binary {
-  template <Access A, Access B, Access D>
-  struct Op {
-    static const Step* exec(const Step* s) {
-      const std::int32_t result = F(value_of<A>(s->a), value_of<B>(s->b));
-      cell_of<D>(s->d) = result;
-      return s + 1;
-    }
-  };
-};
-
-// The handler of Op for the access kinds kinds[0..2], chosen one slot at a time.
-template <template <Access, Access, Access> class Op, Access... Chosen>
-Handler specialised(const Access* kinds) {
-  if constexpr (sizeof...(Chosen) == 3) {
-    return &Op<Chosen...>::exec;
-  } else {
-    switch (kinds[sizeof...(Chosen)]) {
-      case Access::Immediate:
-        return specialised<Op, Chosen..., Access::Immediate>(kinds);
-      case Access::Direct:
-        return specialised<Op, Chosen..., Access::Direct>(kinds);
-      case Access::Indirect:
-        return specialised<Op, Chosen..., Access::Indirect>(kinds);
-      case Access::Fault:
-        break;
-    }
-    return specialised<Op, Chosen..., Access::Fault>(kinds);
-  }
-}
-
-Handler handler_for(std::int32_t opcode, const Access* kinds) {
-  switch (opcode) {
-    case Assign:
-      return specialised<AssignOp>(kinds);
-    case GetChar:
-      return specialised<GetCharOp>(kinds);
-    case PutChar:
-      return specialised<PutCharOp>(kinds);
-    case GetInt:
-      return specialised<GetIntOp>(kinds);
-    case PutInt:
-      return specialised<PutIntOp>(kinds);
-    case If:
-      return specialised<IfOp>(kinds);
-    case Add:
-      return specialised<Binary<add>::Op>(kinds);
-    case Sub:
-      return specialised<Binary<sub>::Op>(kinds);
-    case Mul:
-      return specialised<Binary<mul>::Op>(kinds);
-    case Div:
-      return specialised<Binary<checked_divide>::Op>(kinds);
-    case Less:
-      return specialised<Binary<less>::Op>(kinds);
-    case Equal:
-      return specialised<Binary<equal>::Op>(kinds);
-  }
-  return fault_handler;
-}
-
-// An operand whose address test fails, or whose mode is unknown, is decoded
-// as Fault: it faults exactly when the instruction evaluates it.
-Access decode_operand(Operand& operand, std::int32_t*& pointer) {
-  pointer = &operand.value;
-  switch (operand.mode) {
-    case Immediate:
-      return Access::Immediate;
-    case Direct:
-    case Indirect:
-      if (!is_valid_address(operand.value)) return Access::Fault;
-      pointer = &data[operand.value];
-      return operand.mode == Direct ? Access::Direct : Access::Indirect;
-  }
-  return Access::Fault;
-}
-
-void decode_program() {
-  for (std::int32_t number = 1; number <= code_l; ++number) {
-    Instruction& instruction = code[number];
+void decode_program(const void* const* handlers) {
+  for (std::int32_t number = code_l; number >= 1; --number) {
+    const Instruction& instruction = code[number];
     Step& step = steps[number];
-    Access kinds[3];
-    std::int32_t* pointers[3];
-    for (int slot = 0; slot < 3; ++slot) kinds[slot] = decode_operand(instruction.operand[slot], pointers[slot]);
-    step.a = pointers[0];
-    step.b = pointers[1];
-    if (instruction.opcode == If && kinds[1] == Access::Immediate)
-      step.target = step_numbered(*pointers[1]);
-    else
-      step.d = pointers[2];
-    step.handler = handler_for(instruction.opcode, kinds);
+    step.handler = handlers[handler_of(instruction)];
+    step.a = instruction.operand[0].value;
+    step.b = instruction.operand[1].value;
+    step.d = instruction.operand[2].value;
+    step.run = instruction.opcode == If || number == code_l ? 1 : steps[number + 1].run + 1;
   }
-  steps[code_l + 1].handler = fault_handler;
-  fault_step.handler = fault_handler;
-  halt_step.handler = halt_handler;
+  steps[code_l + 1] = {handlers[kFault], 0, 0, 0, 0};
+  halt_step = {handlers[kHalt], 0, 0, 0, 0};
 }
 
-// Steps run in whole chunks while the budget cannot run out inside one: a
-// chunk then needs no halt or budget test per step.
-constexpr std::int32_t kChunkSteps = 64;
+// All charged steps but those after `at` in its run: the instructions
+// executed when the machine ends at `at`.
+std::int32_t executed(const Step* at, std::int32_t budget) { return step_budget - budget - std::max(at->run - 1, 0); }
+
+// Fuzz builds keep the count for the differential target.
+void note_executed([[maybe_unused]] std::int32_t count) {
+#ifdef KIT_FUZZ_HOOKS
+  fast_loop_steps = count;
+#endif
+}
+
+// Sources are read into x or y; for Di and In the record holds the cell named.
+#define READ_Im(x, operand) const std::int32_t x = (operand);
+#define READ_Di(x, operand) const std::int32_t x = data[operand];
+#define READ_In(x, operand)                                                     \
+  const std::uint32_t x##_address = static_cast<std::uint32_t>(data[operand]); \
+  if (x##_address > kLastAddress) [[unlikely]]                                 \
+    goto fault;                                                                 \
+  const std::int32_t x = data[x##_address];
+#define WRITE_Di(operand, value) data[operand] = (value);
+#define WRITE_In(operand, value)                                              \
+  {                                                                           \
+    const std::uint32_t address = static_cast<std::uint32_t>(data[operand]); \
+    if (address > kLastAddress) [[unlikely]]                                 \
+      goto fault;                                                             \
+    data[address] = (value);                                                  \
+  }
+
+#define NEXT goto* (++ip)->handler;
+// Enters the run starting at ip, charging it whole if the budget allows.
+#define ENTER                       \
+  if (ip->run <= budget) [[likely]] { \
+    budget -= ip->run;              \
+    goto* ip->handler;              \
+  }                                 \
+  goto last_run;
+#define JUMP(target)              \
+  ip = step_numbered(target); \
+  ENTER
+
+#define COMPUTE_Add const std::int32_t r = add(x, y);
+#define COMPUTE_Sub const std::int32_t r = sub(x, y);
+#define COMPUTE_Mul const std::int32_t r = mul(x, y);
+#define COMPUTE_Div                 \
+  if (y == 0) [[unlikely]] goto fault; \
+  const std::int32_t r = divide(x, y);
+#define COMPUTE_Less const std::int32_t r = less(x, y);
+#define COMPUTE_Equal const std::int32_t r = equal(x, y);
+
+// Labels are named OPCODE_KINDS; the label table lists them in handler-number order.
+#define BINARY_HANDLER(op, ka, kb, kd)                                        \
+  op##_##ka##kb##kd : {                                                       \
+    READ_##ka(x, ip->a) READ_##kb(y, ip->b) COMPUTE_##op WRITE_##kd(ip->d, r) \
+    NEXT                                                                      \
+  }
+#define BINARY_LABEL(op, ka, kb, kd) &&op##_##ka##kb##kd,
+#define EACH_D(X, op, ka, kb) X(op, ka, kb, Di) X(op, ka, kb, In)
+#define EACH_B(X, op, ka) EACH_D(X, op, ka, Im) EACH_D(X, op, ka, Di) EACH_D(X, op, ka, In)
+#define EACH_A(X, op) EACH_B(X, op, Im) EACH_B(X, op, Di) EACH_B(X, op, In)
+#define EACH_BINARY(X) EACH_A(X, Add) EACH_A(X, Sub) EACH_A(X, Mul) EACH_A(X, Div) EACH_A(X, Less) EACH_A(X, Equal)
+
+#define ASSIGN_HANDLER(kb, ka) \
+  Assign_##kb##ka : {          \
+    READ_##kb(x, ip->b)        \
+    WRITE_##ka(ip->a, x)       \
+    NEXT                       \
+  }
+#define ASSIGN_LABEL(kb, ka) &&Assign_##kb##ka,
+#define EACH_ASSIGN(X) X(Im, Di) X(Im, In) X(Di, Di) X(Di, In) X(In, Di) X(In, In)
+
+// A target is evaluated only when the jump is taken.
+#define TAKE_Ta \
+  ip = &steps[ip->b]; \
+  ENTER
+#define TAKE_Ha goto halt;
+#define TAKE_Fa goto fault;
+#define TAKE_TargetDi JUMP(data[ip->b])
+#define TAKE_TargetIn      \
+  {                        \
+    READ_In(t, ip->b)      \
+    JUMP(t)                \
+  }
+#define IF_HANDLER(ka, target) \
+  If_##ka##target : {          \
+    READ_##ka(c, ip->a)        \
+    if (c != 0) {             \
+      TAKE_##target           \
+    }                         \
+    ++ip;                     \
+    ENTER                     \
+  }
+#define IF_LABEL(ka, target) &&If_##ka##target,
+#define EACH_TARGET(X, ka) X(ka, Ta) X(ka, Ha) X(ka, Fa) X(ka, TargetDi) X(ka, TargetIn)
+#define EACH_IF(X) EACH_TARGET(X, Im) EACH_TARGET(X, Di) EACH_TARGET(X, In)
+
+// Input is taken before the destination is located; output follows its source.
+#define GET_HANDLER(name, read, ka)   \
+  name##_##ka : {                     \
+    const std::int32_t value = read;  \
+    WRITE_##ka(ip->a, value)          \
+    NEXT                              \
+  }
+#define PUT_HANDLER(name, write, ka) \
+  name##_##ka : {                    \
+    READ_##ka(x, ip->a)              \
+    write;                           \
+    NEXT                             \
+  }
+
+void run_decoded(MachineIo& io) {
+  static const void* const handlers[] = {
+      &&fault, &&halt, &&GetIntThenFault, &&GetChar_Di, &&GetChar_In, &&GetInt_Di, &&GetInt_In,
+      &&PutChar_Im, &&PutChar_Di, &&PutChar_In, &&PutInt_Im, &&PutInt_Di, &&PutInt_In,
+      EACH_ASSIGN(ASSIGN_LABEL) EACH_IF(IF_LABEL) EACH_BINARY(BINARY_LABEL)};
+  static_assert(sizeof handlers / sizeof handlers[0] == kHandlers);
+  decode_program(handlers);
+
+  std::int32_t budget = step_budget;
+  const Step* ip = &steps[1];
+  ENTER
+
+  EACH_BINARY(BINARY_HANDLER)
+  EACH_ASSIGN(ASSIGN_HANDLER)
+  EACH_IF(IF_HANDLER)
+  GET_HANDLER(GetChar, static_cast<signed char>(io.read_char()), Di)
+  GET_HANDLER(GetChar, static_cast<signed char>(io.read_char()), In)
+  GET_HANDLER(GetInt, io.read_int(), Di)
+  GET_HANDLER(GetInt, io.read_int(), In)
+  PUT_HANDLER(PutChar, io.write_char(static_cast<char>(x)), Im)
+  PUT_HANDLER(PutChar, io.write_char(static_cast<char>(x)), Di)
+  PUT_HANDLER(PutChar, io.write_char(static_cast<char>(x)), In)
+  PUT_HANDLER(PutInt, io.write_int(x), Im)
+  PUT_HANDLER(PutInt, io.write_int(x), Di)
+  PUT_HANDLER(PutInt, io.write_int(x), In)
+
+GetIntThenFault:
+  io.read_int();
+  goto fault;
+
+last_run : {
+  // Fewer steps are left than the run holds: they run unchecked up to the mark.
+  Step& first_not_allowed = const_cast<Step&>(ip[budget]);
+  first_not_allowed.handler = &&budget_exhausted;
+  budget -= ip->run;
+  goto* ip->handler;
+}
+budget_exhausted:
+  note_executed(step_budget);
+  time_limit_exceeded();
+fault:
+  note_executed(executed(ip, budget));
+  runtime_error();
+halt:
+  note_executed(executed(ip, budget));
+}
 
 }  // namespace
 
@@ -247,22 +298,5 @@ void run(MachineIo& io) {
   // Programs that sweep a large memory area spend their time in TLB misses;
   // huge pages, where the system grants them, cut that.
   ::madvise(data, sizeof data, MADV_HUGEPAGE);
-  decode_program();
-  machine_io = &io;
-  std::int32_t budget = step_budget;
-  const Step* s = &steps[1];
-  for (; budget > kChunkSteps; budget -= kChunkSteps) {
-#pragma GCC unroll 64
-    for (int i = 0; i < kChunkSteps; ++i) s = s->handler(s);
-    if (s == &halt_step) return;
-  }
-  for (;;) {
-    s = s->handler(s);
-    if (s == &halt_step) return;
-    // The last instruction the budget allows may still halt or fault.
-    if (--budget == 0) {
-      if (s == &fault_step || s == &steps[code_l + 1]) runtime_error();
-      time_limit_exceeded();
-    }
-  }
+  run_decoded(io);
 }
