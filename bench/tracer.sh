@@ -43,31 +43,15 @@ fi
 tmp=$(mktemp -d /tmp/tracer-bench.XXXXXX)
 trace_file=$(mktemp "${TRACE_DIR:-/var/tmp}/tracer-bench-trace.XXXXXX")
 trap 'rm -rf "$tmp" "$trace_file"' EXIT
-"${CXX:-g++}" -O2 -DHUGE_DATA "$yardstick/interp_fast.cpp" -o "$tmp/interp_fast"
-python3 "$yardstick/gen.py" interp "$tmp" >/dev/null
-programs=(arith indirect jumps div)
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
+source "$here/yardstick.sh"
+yardstick_setup "$yardstick"
 untraced() { "$trace" --scorer "$tmp/$1.prog" "$tmp/$1.out" >/dev/null 2>"$tmp/summary.txt" || true; }
 traced() { "$trace" --trace --scorer "$tmp/$1.prog" "$tmp/$1.out" >/dev/null 2>"$trace_file" || true; }
-yard() { "$tmp/interp_fast" "$tmp/$1.prog" "$tmp/$1.out" >"$tmp/yard.txt" 2>&1 || true; }
-timed() { # command program -> microseconds
-  local t0 t1
-  t0=$(now_us)
-  "$1" "$2"
-  t1=$(now_us)
-  echo $((t1 - t0))
-}
-callgrind_ir() { # command...
-  valgrind --tool=callgrind --callgrind-out-file="$tmp/cg.out" "$@" >/dev/null 2>&1 || true
-  awk '/^(summary|totals):/ { print $2; exit }' "$tmp/cg.out"
-}
 
 failures=0
 printf '%-9s %9s %13s %12s %7s %9s %9s %14s %9s\n' program steps "trace ns/step" "yard ns/step" ratio \
   "trace Ir" "yard Ir" "traced steps/s" "trace MB"
-for p in "${programs[@]}"; do
+for p in "${yardstick_programs[@]}"; do
   steps=$(cat "$tmp/$p.steps")
   # The tracer must agree with the generator and the yardstick: the step
   # count and every "ok".
