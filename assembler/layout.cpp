@@ -57,9 +57,7 @@ void place(std::vector<Storage>& storage, Diagnostics& diagnostics) {
       ++next_fixed;
     }
     if (address + s.length > kCells) {
-      diagnostics.error(s.at, describe(s) +
-                                  " does not fit in the memory left (" + std::to_string(kCells - std::min(cursor, kCells)) +
-                                  " cells from address " + std::to_string(cursor) + ")");
+      diagnostics.error(s.at, describe(s) + " does not fit in memory (0 to 8388607) after the cells placed before it");
       continue;
     }
     s.address = address;

@@ -55,6 +55,8 @@ class Parser {
     Token token;
     while (!diagnostics_.full() && lexer_.next(token))
       if (!statement(token)) lexer_.skip_line();
+    // Text left unread at the cap may hold more errors: say the list is cut.
+    if (diagnostics_.full() && lexer_.next(token)) diagnostics_.error(token.at, "");
     return std::move(draft_);
   }
 
@@ -146,7 +148,7 @@ class Parser {
     }
     if (negative) value = -value;
     if (value < kInt32Min || value > kInt32Max)
-      return fail(at, "value " + quoted(text.substr(start - negative, i - start + negative)) +
+      return fail(at, "value " + std::string(text.substr(start - negative, i - start + negative)) +
                           " is outside 32 bits (-2147483648 to 2147483647)");
     return true;
   }
@@ -198,7 +200,7 @@ class Parser {
       if (negative) term = -term;
       out.constant += term;
       if (out.constant > kSumLimit || out.constant < -kSumLimit)
-        return fail(token.at, "value " + quoted(text) + " is outside 32 bits (-2147483648 to 2147483647)");
+        return fail(token.at, "value " + std::string(text) + " is outside 32 bits (-2147483648 to 2147483647)");
       if (i == text.size()) return true;
       if (text[i] != '+' && text[i] != '-')
         return fail(lexer_.position_in(token, i), "unexpected " + quoted(text.substr(i, 1)) + " in value " +
@@ -381,6 +383,13 @@ class Parser {
   // .cell NAME [at ADDRESS] [= VALUE]
   // .array NAME [LENGTH] [at ADDRESS] [= VALUE...], a string giving a value per byte
   bool storage_directive(const Token& token, bool array) {
+    const std::size_t first_initialiser = draft_.initialisers.size();
+    if (storage_declaration(token, array, first_initialiser)) return true;
+    draft_.initialisers.resize(first_initialiser);
+    return false;
+  }
+
+  bool storage_declaration(const Token& token, bool array, std::size_t first_initialiser) {
     Token name;
     if (!argument(token, name, "a name")) return false;
     Storage s{name.text, name.at, 1, false, 0, array};
@@ -400,7 +409,6 @@ class Parser {
       more = lexer_.next_on_line(next);
     }
     const auto index = static_cast<std::uint32_t>(draft_.storage.size());
-    const std::size_t first_initialiser = draft_.initialisers.size();
     if (more) {
       if (next.text != "=") return fail(next.at, "expected 'at' or '=', found " + quoted(next.text));
       if (!initial_values(token, index, array)) return false;
@@ -410,15 +418,10 @@ class Parser {
       if (values == 0) return fail(name.at, "array " + quoted(name.text) + " needs a length or initial values");
       s.length = static_cast<std::int64_t>(values);
     }
-    if (static_cast<std::int64_t>(values) > s.length) {
-      draft_.initialisers.resize(first_initialiser);
+    if (static_cast<std::int64_t>(values) > s.length)
       return fail(name.at, "array " + quoted(name.text) + " has " + std::to_string(s.length) + " cells but " +
                                std::to_string(values) + " initial values");
-    }
-    if (!define(name.text, name.at, array ? SymbolKind::Array : SymbolKind::Cell, index)) {
-      draft_.initialisers.resize(first_initialiser);
-      return false;
-    }
+    if (!define(name.text, name.at, array ? SymbolKind::Array : SymbolKind::Cell, index)) return false;
     draft_.storage.push_back(s);
     return true;
   }

@@ -16,6 +16,7 @@ targets=(
   "check $build/tests/fuzz/check_fuzz $here/corpus/check"
   "readers $build/tests/fuzz/readers_fuzz $here/corpus/readers"
   "comparators $build/tests/fuzz/comparator_fuzz $here/corpus/comparators"
+  "assembler $build/tests/fuzz/assembler_fuzz $here/corpus/assembler"
 )
 for entry in "${targets[@]}"; do
   read -r name binary corpus <<<"$entry"

@@ -1,0 +1,3 @@
+; Prints "Hi" and a line feed.
+    print "Hi\n"
+    halt

@@ -1,0 +1,3 @@
+; prints A
+putc @ 65
+halt
