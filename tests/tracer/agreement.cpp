@@ -56,7 +56,8 @@ TracerVerdict tracer_verdict(const ProcessResult& r) {
   return v;
 }
 
-std::string scorer_disagreement(const std::string& program, const std::string& output, const TempDir& dir,
+std::string scorer_disagreement(const std::string& program, const std::string& traced_program,
+                                const std::string& output, const TempDir& dir,
                                 const std::vector<std::string>& trace_options) {
   const CheckerSandbox sandbox(dir);
   const ProcessResult real = sandbox.run({SCORER, program, output, output});
@@ -64,7 +65,7 @@ std::string scorer_disagreement(const std::string& program, const std::string& o
   std::remove(sandbox.record_path().c_str());
 
   std::vector<std::string> argv = tracer_command(trace_options);
-  argv.insert(argv.end(), {"--scorer", program, output});
+  argv.insert(argv.end(), {"--scorer", traced_program, output});
   const TracerVerdict traced = tracer_verdict(sandbox.run(argv));
 
   std::ostringstream diff;
@@ -76,11 +77,11 @@ std::string scorer_disagreement(const std::string& program, const std::string& o
   return diff.str();
 }
 
-std::string run_disagreement(const std::string& program, const std::string& input,
-                             const std::vector<std::string>& trace_options) {
+std::string run_disagreement(const std::string& program, const std::string& traced_program,
+                             const std::string& input, const std::vector<std::string>& trace_options) {
   const ProcessResult real = run_process({RUN, program}, input);
   std::vector<std::string> argv = tracer_command(trace_options);
-  argv.push_back(program);
+  argv.push_back(traced_program);
   const TracerVerdict traced = tracer_verdict(run_process(argv, input));
 
   std::ostringstream diff;

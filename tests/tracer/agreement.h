@@ -18,13 +18,15 @@ struct TracerVerdict {
 
 TracerVerdict tracer_verdict(const ProcessResult& r);
 
-// scorer on (program, output) and trace --scorer on the same files: the
-// exit code, the message line and the score line must be equal, and the
-// tracer must leave no eval record. Returns "" or what differs.
-std::string scorer_disagreement(const std::string& program, const std::string& output, const TempDir& dir,
-                                const std::vector<std::string>& trace_options = {});
+// scorer on (program, output) and trace --scorer on (traced, output), where
+// `traced` is the same program or its source: the exit code, the message
+// line and the score line must be equal, and the tracer must leave no eval
+// record. Returns "" or what differs.
+std::string scorer_disagreement(const std::string& program, const std::string& traced, const std::string& output,
+                                const TempDir& dir, const std::vector<std::string>& trace_options = {});
 
-// run and trace on the same program and standard input: exit code, standard
-// output and the verdict line must be equal. Returns "" or what differs.
-std::string run_disagreement(const std::string& program, const std::string& input,
+// run on `program` and trace on `traced` (the same program, or its source)
+// with the same standard input: exit code, standard output and the verdict
+// line must be equal. Returns "" or what differs.
+std::string run_disagreement(const std::string& program, const std::string& traced, const std::string& input,
                              const std::vector<std::string>& trace_options = {});

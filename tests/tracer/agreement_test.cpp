@@ -1,5 +1,6 @@
-// The tracer stands in for scorer and run: on every example of the kit it
-// must end with the same outcome, output and score as the real programs.
+// The tracer stands in for scorer and run: on every example of the kit, from
+// its program text and from its assembly source, it must end with the same
+// outcome, output and score as the real programs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,15 @@ std::vector<fs::path> files_of(const fs::path& dir, const std::string& extension
     if (e.path().extension() == extension) files.push_back(e.path());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// The program text, and the assembly source it is made from where there is one.
+std::vector<fs::path> forms_of(const fs::path& program) {
+  std::vector<fs::path> forms{program};
+  fs::path source = program;
+  source.replace_extension(".asm");
+  if (fs::exists(source)) forms.push_back(source);
+  return forms;
 }
 
 // The scorer tasks: a folder with program.txt and contestant outputs *.out.
@@ -65,7 +75,9 @@ TEST(Agreement, ScorerOnEveryExampleTask) {
     ASSERT_FALSE(outputs.empty()) << folder;
     for (const fs::path& output : outputs) {
       TempDir dir;
-      EXPECT_EQ(scorer_disagreement((folder / "program.txt").string(), output.string(), dir), "") << output;
+      for (const fs::path& traced : forms_of(folder / "program.txt"))
+        EXPECT_EQ(scorer_disagreement((folder / "program.txt").string(), traced.string(), output.string(), dir), "")
+            << traced << " on " << output;
     }
   }
 }
@@ -75,7 +87,9 @@ TEST(Agreement, RunOnEveryLanguageExample) {
   ASSERT_GE(runs.size(), 10u);
   for (const LanguageRun& run : runs)
     for (const std::string& input : run.inputs)
-      EXPECT_EQ(run_disagreement(run.program.string(), input), "") << run.program << " on \"" << input << "\"";
+      for (const fs::path& traced : forms_of(run.program))
+        EXPECT_EQ(run_disagreement(run.program.string(), traced.string(), input), "")
+            << traced << " on \"" << input << "\"";
 }
 
 // The language examples as checkers: their inputs as contestant outputs,
@@ -85,7 +99,9 @@ TEST(Agreement, ScorerOnEveryLanguageExample) {
     for (const std::string& input : run.inputs) {
       TempDir dir;
       const std::string output = dir.write("output.txt", input);
-      EXPECT_EQ(scorer_disagreement(run.program.string(), output, dir), "") << run.program << " on \"" << input << "\"";
+      for (const fs::path& traced : forms_of(run.program))
+        EXPECT_EQ(scorer_disagreement(run.program.string(), traced.string(), output, dir), "")
+            << traced << " on \"" << input << "\"";
     }
   }
 }
