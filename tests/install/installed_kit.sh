@@ -11,7 +11,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for program in scorer run lines_text_nowhite line_text_nowhite lines_text_exact line_text_exact \
-               lines_integers line_integers one_integer; do
+               lines_integers line_integers one_integer trace; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program not installed"
   [ -f "$prefix/share/man/man1/$program.1" ] || fail "man1/$program.1 not installed"
 done
