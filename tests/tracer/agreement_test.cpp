@@ -106,4 +106,46 @@ TEST(Agreement, ScorerOnEveryLanguageExample) {
   }
 }
 
+// The ends of a check that the examples do not reach, each as scorer meets it.
+struct Edge {
+  const char* name;
+  std::string program;
+  std::string output;
+};
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+const std::string kTenOk = repeated("putc @ 111 putc @ 107 putc @ 10 ", 10) + "if @ 1 @ -1";
+
+TEST(Agreement, ScorerOnEdgesTheExamplesMiss) {
+  const Edge edges[] = {
+      {"a NUL inside the rejected token", "geti $ 0 if @ 1 @ -1", std::string("12\0abc", 6)},
+      {"extra text after full marks", kTenOk, "left over"},
+      {"a byte 255 after full marks", kTenOk, "\xff"},
+      {"blanks after full marks", kTenOk, " \r\n\t"},
+      {"a reader fault of the program text", "= $ 0 @ 007", ""},
+      {"an unknown mnemonic", "jump @ 1", ""},
+      {"too long a program", repeated("if @ 1 @ -1 ", 10001), ""},
+      {"an empty program", "", ""},
+      {"byte 255 read as 26", "getc $ 0 == $ 0 @ 26 $ 1 if $ 1 @ 5 if @ 1 @ -1 " + kTenOk, "\xff"},
+      {"an integer at the end", "geti $ 0 if @ 1 @ -1", " \n"},
+      {"an integer out of range", "geti $ 0 if @ 1 @ -1", "-2147483649"},
+  };
+  for (const Edge& e : edges) {
+    TempDir dir;
+    const std::string program = dir.write("program.txt", e.program);
+    const std::string output = dir.write("output.txt", e.output);
+    EXPECT_EQ(scorer_disagreement(program, program, output, dir), "") << e.name;
+  }
+  TempDir dir;
+  const std::string program = dir.write("program.txt", "if @ 1 @ -1");
+  EXPECT_EQ(scorer_disagreement(program, program, dir.path("missing.out"), dir), "") << "no output file";
+  EXPECT_EQ(scorer_disagreement(dir.path("missing.txt"), dir.path("missing.txt"), program, dir), "")
+      << "no input file";
+}
+
 }  // namespace
