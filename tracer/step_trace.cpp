@@ -1,8 +1,10 @@
-// A trace line is written as the step runs: the instruction when it starts,
-// then each operand read, input, output and cell written, in the order the
-// machine does them. So a step cut short by a verdict still shows how far it got.
+// A trace line grows as the step runs: the instruction when it starts, then
+// each operand read, input, output and cell written, in the order the machine
+// does them. So a step cut short by a fault or a verdict still shows how far
+// it got.
 #include "step_trace.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,60 +45,90 @@ class StepTracer final : public StepObserver {
     if (instruction < settings_.first || instruction > settings_.last) return;
     ++traced_;
     line_open_ = true;
-    std::fprintf(stderr, "step %d%s", step, heads_[instruction].c_str());
+    line_ = "step ";
+    append_number(step);
+    line_ += heads_[instruction];
   }
 
   void operand_read(const OperandRead& read) override {
     if (!line_open_) return;
     switch (read.mode) {
       case Immediate:
-        std::fprintf(stderr, " | @%d", read.value);
-        return;
+        line_ += " | @";
+        break;
       case Direct:
-        std::fprintf(stderr, " | $%s=%d", named(read.address).c_str(), read.value);
-        return;
+        line_ += " | $";
+        append_cell(read.address);
+        line_ += '=';
+        break;
+      default:
+        line_ += " | #";
+        append_cell(read.pointer_cell);
+        line_ += "->";
+        append_cell(read.address);
+        line_ += '=';
     }
-    std::fprintf(stderr, " | #%s->%s=%d", named(read.pointer_cell).c_str(), named(read.address).c_str(), read.value);
+    append_number(read.value);
   }
 
   void cell_written(std::int32_t address, std::int32_t value) override {
-    if (line_open_) std::fprintf(stderr, " | [%s]:=%d", named(address).c_str(), value);
+    if (!line_open_) return;
+    line_ += " | [";
+    append_cell(address);
+    line_ += "]:=";
+    append_number(value);
   }
 
   void input_read(IoKind kind, std::int32_t value) override {
-    if (line_open_) std::fprintf(stderr, " | in %d%s", value, kind == IoKind::Char ? shown_char(value).c_str() : "");
+    if (!line_open_) return;
+    line_ += " | in ";
+    append_value(kind, value);
   }
 
   void output_written(IoKind kind, std::int32_t value) override {
     if (!line_open_) return;
+    line_ += " | out ";
     // putc writes the low 8 bits: the byte, as getc would read it back.
-    if (kind == IoKind::Char) value = static_cast<signed char>(value);
-    std::fprintf(stderr, " | out %d%s", value, kind == IoKind::Char ? shown_char(value).c_str() : "");
+    append_value(kind, kind == IoKind::Char ? static_cast<signed char>(value) : value);
   }
 
   void run_ended(const RunOutcome&) override { end_line(); }
 
   void end_line() {
     if (!line_open_) return;
-    std::fputc('\n', stderr);
+    line_ += '\n';
+    std::fwrite(line_.data(), 1, line_.size(), stderr);
     line_open_ = false;
   }
 
  private:
-  // A printable byte also as itself: " 'A'".
-  static std::string shown_char(std::int32_t c) {
-    return c > 32 && c < 127 ? std::string(" '") + static_cast<char>(c) + "'" : std::string();
+  void append_number(std::int32_t n) {
+    char digits[16];
+    line_.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
   }
 
   // "12" or "12(total)".
-  static std::string named(std::int32_t address) {
+  void append_cell(std::int32_t address) {
+    append_number(address);
+    if (source_map.cells.empty()) return;
     const std::string name = cell_name(source_map, address);
-    return name.empty() ? std::to_string(address) : std::to_string(address) + "(" + name + ")";
+    if (!name.empty()) line_ += "(" + name + ")";
+  }
+
+  // A byte read or written is shown as itself too when printable: "65 'A'".
+  void append_value(IoKind kind, std::int32_t value) {
+    append_number(value);
+    if (kind != IoKind::Char || value <= 32 || value >= 127) return;
+    line_ += " '";
+    line_ += static_cast<char>(value);
+    line_ += '\'';
   }
 
   const TraceSettings& settings_;
   std::vector<std::string> heads_;  // heads_[n]: how a trace line of instruction n begins
   std::uint64_t traced_ = 0;
+  // The line of the step running, written out when the step is over.
+  std::string line_;
   bool line_open_ = false;
 };
 
