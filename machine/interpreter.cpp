@@ -53,7 +53,8 @@ constexpr int kGetInt = kGetChar + kDestinationKinds;
 constexpr int kPutChar = kGetInt + kDestinationKinds;
 constexpr int kPutInt = kPutChar + kSourceKinds;
 constexpr int kAssign = kPutInt + kSourceKinds;
-constexpr int kIf = kAssign + kSourceKinds * kDestinationKinds;
+constexpr int kIfNever = kAssign + kSourceKinds * kDestinationKinds;
+constexpr int kIf = kIfNever + 1;
 constexpr int kBinary = kIf + kSourceKinds * kTargetKinds;
 constexpr int kBinaryOps = Equal - Add + 1;
 constexpr int kHandlers = kBinary + kBinaryOps * kSourceKinds * kSourceKinds * kDestinationKinds;
@@ -102,7 +103,9 @@ int handler_of(const Instruction& instruction) {
     case Assign:
       return b < 0 || destination_a < 0 ? kFault : kAssign + b * kDestinationKinds + destination_a;
     case If:
-      return a < 0 ? kFault : kIf + a * kTargetKinds + target_kind(operand[1]);
+      if (a < 0) return kFault;
+      if (a == Im && operand[0].value == 0) return kIfNever;
+      return kIf + a * kTargetKinds + target_kind(operand[1]);
     case Add: case Sub: case Mul: case Div: case Less: case Equal:
       if (a < 0 || b < 0 || destination_d < 0) return kFault;
       if (instruction.opcode == Div && b == Im && operand[1].value == 0) return kFault;
@@ -214,14 +217,20 @@ void note_executed([[maybe_unused]] std::int32_t count) {
     READ_In(t, ip->b)      \
     JUMP(t)                \
   }
+// An Immediate condition is settled at decode: zero never jumps, and any
+// other number always does.
+#define IF_TAKEN_Im
+#define IF_TAKEN_Di if (data[ip->a] != 0)
+#define IF_TAKEN_In    \
+  READ_In(c, ip->a) \
+  if (c != 0)
 #define IF_HANDLER(ka, target) \
   If_##ka##target : {          \
-    READ_##ka(c, ip->a)        \
-    if (c != 0) {             \
-      TAKE_##target           \
-    }                         \
-    ++ip;                     \
-    ENTER                     \
+    IF_TAKEN_##ka {            \
+      TAKE_##target            \
+    }                          \
+    ++ip;                      \
+    ENTER                      \
   }
 #define IF_LABEL(ka, target) &&If_##ka##target,
 #define EACH_TARGET(X, ka) X(ka, Ta) X(ka, Ha) X(ka, Fa) X(ka, TargetDi) X(ka, TargetIn)
@@ -245,7 +254,7 @@ void run_decoded(MachineIo& io) {
   static const void* const handlers[] = {
       &&fault, &&halt, &&GetIntThenFault, &&GetChar_Di, &&GetChar_In, &&GetInt_Di, &&GetInt_In,
       &&PutChar_Im, &&PutChar_Di, &&PutChar_In, &&PutInt_Im, &&PutInt_Di, &&PutInt_In,
-      EACH_ASSIGN(ASSIGN_LABEL) EACH_IF(IF_LABEL) EACH_BINARY(BINARY_LABEL)};
+      EACH_ASSIGN(ASSIGN_LABEL) &&IfNever, EACH_IF(IF_LABEL) EACH_BINARY(BINARY_LABEL)};
   static_assert(sizeof handlers / sizeof handlers[0] == kHandlers);
   decode_program(handlers);
 
@@ -256,6 +265,9 @@ void run_decoded(MachineIo& io) {
   EACH_BINARY(BINARY_HANDLER)
   EACH_ASSIGN(ASSIGN_HANDLER)
   EACH_IF(IF_HANDLER)
+IfNever:
+  ++ip;
+  ENTER
   GET_HANDLER(GetChar, static_cast<signed char>(io.read_char()), Di)
   GET_HANDLER(GetChar, static_cast<signed char>(io.read_char()), In)
   GET_HANDLER(GetInt, io.read_int(), Di)
@@ -294,7 +306,10 @@ void runtime_error() { quitf(_wa, "Runtime Error"); }
 void time_limit_exceeded() { quitf(_wa, "Time Limit Exceeded"); }
 
 void run(MachineIo& io) {
-  if (code_l == 0) runtime_error();
+  if (code_l == 0) {
+    note_executed(0);
+    runtime_error();
+  }
   // Programs that sweep a large memory area spend their time in TLB misses;
   // huge pages, where the system grants them, cut that.
   ::madvise(data, sizeof data, MADV_HUGEPAGE);

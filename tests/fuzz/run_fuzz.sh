@@ -17,6 +17,7 @@ targets=(
   "readers $build/tests/fuzz/readers_fuzz $here/corpus/readers"
   "comparators $build/tests/fuzz/comparator_fuzz $here/corpus/comparators"
   "assembler $build/tests/fuzz/assembler_fuzz $here/corpus/assembler"
+  "step_loop $build/tests/fuzz/step_loop_fuzz $here/corpus/step_loop"
 )
 for entry in "${targets[@]}"; do
   read -r name binary corpus <<<"$entry"

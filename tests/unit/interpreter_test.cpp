@@ -131,6 +131,12 @@ TEST_P(BothLoops, TheBudgetIsTenMillionExecutedInstructionsExactly) {
   EXPECT_EQ(outcome(loop_then(3'333'333, "= $ 5 @ 0 if @ 1 @ -1")), "Time Limit Exceeded");  // would halt on 10,000,001
   EXPECT_EQ(outcome(loop_then(3'333'333, "if @ 1 @ 0")), "Runtime Error");  // step 10,000,000 jumps nowhere
   EXPECT_EQ(outcome(loop_then(3'333'332, "= $ 5 @ 0 = $ 5 @ 0 if @ 1 @ -1")), "halt");
+  // The last four allowed steps begin a straight run of six: a fault inside
+  // them counts, one after them comes too late.
+  const std::string assign = "= $ 5 @ 0 ", bad = "= $ 8388608 @ 0 ";
+  EXPECT_EQ(outcome(loop_then(3'333'332, assign + bad + assign + assign + assign + kHalt)), "Runtime Error");
+  EXPECT_EQ(outcome(loop_then(3'333'332, assign + assign + assign + bad + assign + kHalt)), "Runtime Error");
+  EXPECT_EQ(outcome(loop_then(3'333'332, assign + assign + assign + assign + bad + kHalt)), "Time Limit Exceeded");
 }
 
 }  // namespace
