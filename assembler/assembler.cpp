@@ -16,10 +16,15 @@ bool build(std::string_view source, Diagnostics& diagnostics, Assembly& assembly
 }  // namespace
 
 AssemblyResult assemble(const std::string& file_name, std::string_view source) {
+  return assemble(file_name, source, true);
+}
+
+AssemblyResult assemble(const std::string& file_name, std::string_view source, bool with_map) {
   Diagnostics diagnostics(file_name, source);
   Assembly assembly;
   if (!build(source, diagnostics, assembly)) return AssemblyResult{false, {}, {}, diagnostics.text()};
-  return AssemblyResult{true, machine_text(assembly), map_text(file_name, assembly), diagnostics.text()};
+  return AssemblyResult{true, machine_text(assembly), with_map ? map_text(file_name, assembly) : std::string(),
+                        diagnostics.text()};
 }
 
 LintResult lint(const std::string& file_name, std::string_view source) {

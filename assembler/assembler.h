@@ -17,6 +17,8 @@ struct AssemblyResult {
 // `file_name` is only shown: in diagnostics and in the map. On errors the
 // machine text and the map are empty.
 AssemblyResult assemble(const std::string& file_name, std::string_view source);
+// As above; the map is made only when `with_map`, and is empty otherwise.
+AssemblyResult assemble(const std::string& file_name, std::string_view source, bool with_map);
 
 struct LintResult {
   bool clean;               // no errors and no warnings

@@ -12,6 +12,10 @@
 #include "diagnostics.h"
 #include "program.h"
 
+// A sum of 32-bit terms stays far from the 64-bit limit below this; beyond
+// it the value is outside 32 bits whatever follows.
+constexpr std::int64_t kSumLimit = std::int64_t{1} << 62;
+
 // One named term of a value: +name or -name.
 struct NameUse {
   std::string_view name;

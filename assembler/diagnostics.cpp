@@ -30,11 +30,15 @@ void Diagnostics::add(Position at, std::string_view severity, std::string_view m
   text += message;
   text += '\n';
   if (at.line != 0) {
-    const std::string_view line = line_text(at.line);
+    // A long line is shown only around the column, so that a diagnostic of a
+    // huge one-line program stays short.
+    std::string_view line = line_text(at.line);
+    const std::size_t offset = at.column > kShownBytes / 2 ? at.column - kShownBytes / 2 : 0;
+    line = line.substr(std::min(offset, line.size()), kShownBytes);
     text += line;
     text += '\n';
     // Under the column: tabs stay tabs, and a UTF-8 character takes one place.
-    for (std::size_t i = 0; i + 1 < at.column && i < line.size(); ++i) {
+    for (std::size_t i = 0; i + 1 + offset < at.column && i < line.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(line[i]);
       if (c == '\t')
         text += '\t';

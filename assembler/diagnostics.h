@@ -20,6 +20,8 @@ class Diagnostics {
  public:
   // Errors beyond this many are not reported; the assembly stops.
   static constexpr int kMaxErrors = 50;
+  // Of a longer source line, only this many bytes around the column are shown.
+  static constexpr std::size_t kShownBytes = 512;
 
   Diagnostics(std::string file_name, std::string_view source);
 
@@ -27,6 +29,9 @@ class Diagnostics {
   // A note belongs to the diagnostic before it and is shown after it.
   void note(Position at, std::string_view message);
   void warning(Position at, std::string_view message);
+
+  // Says, at the end of the text, that errors beyond the cap went unreported.
+  void mark_cut() { dropped_ = true; }
 
   int errors() const { return errors_; }
   bool full() const { return errors_ >= kMaxErrors; }

@@ -1,15 +1,32 @@
-// The two texts the assembler writes: the machine text and the map.
-#include <charconv>
+// The two texts the assembler writes: the machine text and the map. Each line
+// is put together in a small buffer and appended at once.
+#include <cstring>
 
 #include "assembly.h"
 #include "instruction_set.h"
 
 namespace {
 
-void append_number(std::string& out, std::int64_t n) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, n);
-  out.append(digits, result.ptr);
+// Enough for any line but the labels of a map line: a mnemonic, three
+// operands of 32-bit values, or three numbers of the map.
+constexpr std::size_t kLineBytes = 64;
+
+char* put_number(char* out, std::int64_t n) {
+  std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  if (n < 0) *out++ = '-';
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+char* put_text(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 }  // namespace
@@ -17,16 +34,18 @@ void append_number(std::string& out, std::int64_t n) {
 std::string machine_text(const Assembly& assembly) {
   std::string text;
   text.reserve(assembly.program.size() * 24);
+  char line[kLineBytes];
   for (const PlacedInstruction& p : assembly.program) {
     const MachineMnemonic& m = mnemonic_of(p.instruction.opcode);
-    text += m.text;
+    char* end = put_text(line, m.text);
     for (int slot = 0; slot < m.operands; ++slot) {
-      text += ' ';
-      text += kModeSymbols[p.instruction.operand[slot].mode];
-      text += ' ';
-      append_number(text, p.instruction.operand[slot].value);
+      *end++ = ' ';
+      *end++ = kModeSymbols[p.instruction.operand[slot].mode];
+      *end++ = ' ';
+      end = put_number(end, p.instruction.operand[slot].value);
     }
-    text += '\n';
+    *end++ = '\n';
+    text.append(line, end);
   }
   return text;
 }
@@ -36,16 +55,19 @@ std::string machine_text(const Assembly& assembly) {
 // (name, address, length); fields separated by tabs.
 std::string map_text(const std::string& file_name, const Assembly& assembly) {
   std::string text = "regmachine-map 1\nf\t" + file_name + "\n";
+  text.reserve(text.size() + assembly.program.size() * 20);
+  char line[kLineBytes];
   auto label = assembly.labels.begin();
   for (std::size_t k = 0; k < assembly.program.size(); ++k) {
     const PlacedInstruction& p = assembly.program[k];
-    text += "i\t";
-    append_number(text, static_cast<std::int64_t>(k + 1));
-    text += '\t';
-    append_number(text, p.at.line);
-    text += '\t';
-    append_number(text, p.at.column);
-    text += '\t';
+    char* end = put_text(line, "i\t");
+    end = put_number(end, static_cast<std::int64_t>(k + 1));
+    *end++ = '\t';
+    end = put_number(end, p.at.line);
+    *end++ = '\t';
+    end = put_number(end, p.at.column);
+    *end++ = '\t';
+    text.append(line, end);
     for (bool first = true; label != assembly.labels.end() && label->code_index == k; ++label, first = false) {
       if (!first) text += ' ';
       text += label->name;
@@ -55,11 +77,12 @@ std::string map_text(const std::string& file_name, const Assembly& assembly) {
   for (const Storage& s : assembly.storage) {
     text += "c\t";
     text += s.name;
-    text += '\t';
-    append_number(text, s.address);
-    text += '\t';
-    append_number(text, s.length);
-    text += '\n';
+    char* end = put_text(line, "\t");
+    end = put_number(end, s.address);
+    *end++ = '\t';
+    end = put_number(end, s.length);
+    *end++ = '\n';
+    text.append(line, end);
   }
   return text;
 }

@@ -83,6 +83,7 @@ class Resolver {
       }
       const std::int64_t value = value_of(found->second);
       sum += use.negative ? -value : value;
+      if (sum > kSumLimit || sum < -kSumLimit) break;  // outside 32 bits whatever follows
     }
     if (sum < INT32_MIN || sum > INT32_MAX) {
       diagnostics_.error(v.at, "value " + std::to_string(sum) + " is outside 32 bits (-2147483648 to 2147483647)");
@@ -127,8 +128,7 @@ Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnosti
     PlacedInstruction& p = program.emplace_back();
     p.instruction = Instruction{Assign, {{Direct, static_cast<std::int32_t>(s.address + i.offset)}, {Immediate, 0}, {}}};
     p.instruction.operand[1].value = resolve(i.value, static_cast<std::int64_t>(program.size()));
-    p.at = p.operand_at[1] = i.value.at;
-    p.operand_at[0] = p.operand_at[2] = i.value.at;
+    p.at = p.operand_at[0] = p.operand_at[1] = p.operand_at[2] = i.value.at;
   }
   for (const DraftInstruction& d : draft.code) {
     PlacedInstruction& p = program.emplace_back();

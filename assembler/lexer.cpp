@@ -1,20 +1,44 @@
 #include "lexer.h"
 
+#include <array>
+
+namespace {
+
+// What a byte is to the lexer: most bytes only continue a token.
+enum ByteKind : unsigned char { kTokenByte, kBlank, kLineFeed, kComment, kQuote };
+
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+  std::array<ByteKind, 256> kinds{};
+  kinds[' '] = kinds['\t'] = kinds['\r'] = kBlank;
+  kinds['\n'] = kLineFeed;
+  kinds[';'] = kComment;
+  kinds['"'] = kinds['\''] = kQuote;
+  return kinds;
+}();
+
+ByteKind kind_of(char c) { return kByteKinds[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
 bool Lexer::skip_space(bool across_lines) {
   while (pos_ < source_.size()) {
-    const char c = source_[pos_];
-    if (c == '\n') {
-      if (!across_lines) return false;
-      ++pos_;
-      ++line_;
-      line_start_ = pos_;
-    } else if (c == ';') {
-      const std::size_t end = source_.find('\n', pos_);
-      pos_ = end == std::string_view::npos ? source_.size() : end;
-    } else if (is_blank(c)) {
-      ++pos_;
-    } else {
-      return true;
+    switch (kind_of(source_[pos_])) {
+      case kLineFeed:
+        if (!across_lines) return false;
+        ++pos_;
+        ++line_;
+        line_start_ = pos_;
+        break;
+      case kComment: {
+        const std::size_t end = source_.find('\n', pos_);
+        pos_ = end == std::string_view::npos ? source_.size() : end;
+        break;
+      }
+      case kBlank:
+        ++pos_;
+        break;
+      default:
+        return true;
     }
   }
   return false;
@@ -22,9 +46,9 @@ bool Lexer::skip_space(bool across_lines) {
 
 void Lexer::read_token(Token& token) {
   const std::size_t start = pos_;
-  while (pos_ < source_.size() && !is_blank(source_[pos_]) && source_[pos_] != ';') {
+  for (ByteKind kind; pos_ < source_.size() && ((kind = kind_of(source_[pos_])) == kTokenByte || kind == kQuote);) {
     const char quote = source_[pos_++];
-    if (quote != '"' && quote != '\'') continue;
+    if (kind != kQuote) continue;
     while (pos_ < source_.size() && source_[pos_] != quote && source_[pos_] != '\n')
       pos_ += source_[pos_] == '\\' && pos_ + 1 < source_.size() && source_[pos_ + 1] != '\n' ? 2 : 1;
     if (pos_ < source_.size() && source_[pos_] == quote) ++pos_;

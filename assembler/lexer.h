@@ -34,7 +34,7 @@ class Lexer {
   Mark mark() const { return {pos_, line_, line_start_}; }
   void reset(Mark m) { pos_ = m.pos, line_ = m.line, line_start_ = m.line_start; }
 
-  // The position of the byte at `offset` of the last token's text.
+  // The position of the byte at `offset` of the token.
   Position position_in(const Token& token, std::size_t offset) const {
     return {token.at.line, token.at.column + static_cast<std::uint32_t>(offset)};
   }
@@ -51,4 +51,3 @@ class Lexer {
   std::size_t line_start_ = 0;
 };
 
-inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }

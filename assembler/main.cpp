@@ -1,6 +1,8 @@
 // assemble: a source file in, the machine-language program text out (standard
 // output or -o FILE), the map with --map FILE; or, with --lint, the linter's
 // warnings. Nothing is written unless the whole source assembles.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +42,8 @@ void complain(const std::string& what, const std::string& path) {
 bool read_whole(const std::string& path, std::string& text) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return complain("cannot open", path), false;
+  struct stat status;
+  if (::fstat(fileno(f), &status) == 0 && S_ISREG(status.st_mode)) text.reserve(static_cast<std::size_t>(status.st_size));
   char buffer[65536];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
@@ -97,7 +101,7 @@ int main(int argc, char* argv[]) {
     std::fputs(result.diagnostics.c_str(), stderr);
     return result.clean ? kClean : kFaulty;
   }
-  const AssemblyResult result = assemble(options.source, source);
+  const AssemblyResult result = assemble(options.source, source, !options.map.empty());
   std::fputs(result.diagnostics.c_str(), stderr);
   if (!result.ok) return kFaulty;
   if (!options.map.empty() && !write_whole(options.map, result.map_text)) return kTrouble;

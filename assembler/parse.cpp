@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::int64_t kInt32Min = -2147483648LL;
 constexpr std::int64_t kInt32Max = 2147483647LL;
-// A sum of 32-bit terms stays far from the 64-bit limit below this; beyond
-// it the value is outside 32 bits whatever follows.
-constexpr std::int64_t kSumLimit = std::int64_t{1} << 62;
 
 constexpr std::string_view kPseudoMnemonics[] = {"jmp", "halt", "call", "ret", "print"};
 
@@ -49,14 +46,21 @@ int hex_digit(char c) {
 class Parser {
  public:
   Parser(std::string_view source, SymbolTable& symbols, Diagnostics& diagnostics)
-      : lexer_(source), symbols_(symbols), diagnostics_(diagnostics) {}
+      : lexer_(source), symbols_(symbols), diagnostics_(diagnostics) {
+    // Room for every instruction and name a program can hold (a byte of a
+    // string is an instruction): reserved memory is only touched as it
+    // fills, and the tables of a program that fits never copy themselves.
+    const std::size_t most = kMaxInstructions + 1;
+    draft_.code.reserve(std::min(source.size() + 1, most));
+    draft_.name_uses.reserve(std::min(source.size() / 2 + 1, 3 * most));
+  }
 
   Draft run() {
     Token token;
     while (!diagnostics_.full() && lexer_.next(token))
       if (!statement(token)) lexer_.skip_line();
     // Text left unread at the cap may hold more errors: say the list is cut.
-    if (diagnostics_.full() && lexer_.next(token)) diagnostics_.error(token.at, "");
+    if (diagnostics_.full() && lexer_.next(token)) diagnostics_.mark_cut();
     return std::move(draft_);
   }
 
@@ -258,7 +262,6 @@ class Parser {
 
   DraftInstruction& add(Opcode opcode, Position at) {
     DraftInstruction& d = draft_.code.emplace_back();
-    d = DraftInstruction{};
     d.opcode = opcode;
     d.at = at;
     for (Position& p : d.operand_at) p = at;
@@ -333,9 +336,12 @@ class Parser {
   }
 
   bool print(const Token& token) {
+    const Lexer::Mark before = lexer_.mark();
     Token text;
-    if (!lexer_.next(text) || text.text[0] != '"') {
-      return fail(text.at.line != 0 ? text.at : token.at, "expected a string after 'print'");
+    if (!lexer_.next(text)) return fail(token.at, "expected a string after 'print'");
+    if (text.text[0] != '"') {
+      if (text.at.line != token.at.line) lexer_.reset(before);
+      return fail(text.at, "expected a string after 'print'");
     }
     std::size_t end = 0;
     std::vector<std::pair<char, std::size_t>> bytes;

@@ -169,6 +169,13 @@ TEST(Map, GivesEachInstructionItsPositionAndLabelsAndEachNamedCell) {
             "c\tbuf\t100\t4\n");
 }
 
+TEST(Map, IsMadeOnlyWhenAsked) {
+  const AssemblyResult r = assemble("p.txt", "halt\n", false);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.machine_text, "if @ 1 @ -1\n");
+  EXPECT_EQ(r.map_text, "");
+}
+
 TEST(Map, OfPlainMachineText) {
   const AssemblyResult r = assemble("p.txt", "putc @ 1 putc\n @ 2\n");
   ASSERT_TRUE(r.ok);
@@ -229,6 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ShortHexEscape", "putc @ '\\x4'\n",
              "d.asm:1:9: error: '\\x' needs two hexadecimal digits\nputc @ '\\x4'\n        ^\n"},
         Case{"NotAString", "print ok\n", "d.asm:1:7: error: expected a string after 'print'\nprint ok\n      ^\n"},
+        Case{"NoStringBeforeTheNextLine", "print\nhalt jmp @ y\n",
+             "d.asm:2:1: error: expected a string after 'print'\nhalt jmp @ y\n^\n"
+             "d.asm:2:12: error: unknown name 'y'\nhalt jmp @ y\n           ^\n"},
         Case{"TextAfterString", "print \"ok\"x\n",
              "d.asm:1:11: error: unexpected text after the string\nprint \"ok\"x\n          ^\n"},
         Case{"UnknownInstruction", "  PUTC @ 1\n", "d.asm:1:3: error: unknown instruction 'PUTC'\n  PUTC @ 1\n  ^\n"},
@@ -292,6 +302,12 @@ TEST(Diagnostic, ErrorsStopAtTheCap) {
   const std::string tail = "d.asm: error: too many errors, stopping after 50\n";
   ASSERT_GE(r.diagnostics.size(), tail.size());
   EXPECT_EQ(r.diagnostics.substr(r.diagnostics.size() - tail.size()), tail);
+}
+
+TEST(Diagnostic, ALongLineIsShownAroundTheColumn) {
+  const AssemblyResult r = assemble("d.asm", std::string(1000, ' ') + "jmp @ x ;" + std::string(1000, 'c') + "\n");
+  EXPECT_EQ(r.diagnostics, "d.asm:1:1007: error: unknown name 'x'\n" + std::string(249, ' ') + "jmp @ x ;" +
+                               std::string(254, 'c') + "\n" + std::string(255, ' ') + "^\n");
 }
 
 TEST(Diagnostic, ErrorsAfterAFailedLineAreStillFound) {

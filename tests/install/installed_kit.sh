@@ -11,11 +11,13 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for program in scorer run lines_text_nowhite line_text_nowhite lines_text_exact line_text_exact \
-               lines_integers line_integers one_integer trace; do
+               lines_integers line_integers one_integer assemble trace; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program not installed"
   [ -f "$prefix/share/man/man1/$program.1" ] || fail "man1/$program.1 not installed"
 done
-[ -f "$prefix/share/doc/regmachine_judging_kit/machine-language.md" ] || fail "documents not installed"
+for document in machine-language.md assembly.md; do
+  [ -f "$prefix/share/doc/regmachine_judging_kit/$document" ] || fail "$document not installed"
+done
 
 # Runs a checker; prints its exit code, then the record.
 check() {
