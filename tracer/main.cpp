@@ -67,6 +67,8 @@ TraceSettings trace_settings(const Options& options) {
   s.first = options.trace_first.empty() ? 1 : instruction_option(options.trace_first, "--only");
   s.last = options.trace_last.empty() ? code_l : instruction_option(options.trace_last, "--only");
   s.stop_at = instruction_option(options.stop_at, "--stop-at");
+  if (!options.trace_first.empty() && s.first > s.last)
+    tracer_error("--only: " + options.trace_first + " comes after " + options.trace_last);
   return s;
 }
 

@@ -23,6 +23,10 @@ std::vector<fs::path> files_of(const fs::path& dir, const std::string& extension
   return files;
 }
 
+// Untraced the run has no observer; traced, every step is observed (and the
+// first lines written).
+const std::vector<std::string> kWatched[] = {{}, {"--trace", "--limit", "20"}};
+
 // The program text, and the assembly source it is made from where there is one.
 std::vector<fs::path> forms_of(const fs::path& program) {
   std::vector<fs::path> forms{program};
@@ -76,8 +80,11 @@ TEST(Agreement, ScorerOnEveryExampleTask) {
     for (const fs::path& output : outputs) {
       TempDir dir;
       for (const fs::path& traced : forms_of(folder / "program.txt"))
-        EXPECT_EQ(scorer_disagreement((folder / "program.txt").string(), traced.string(), output.string(), dir), "")
-            << traced << " on " << output;
+        for (const std::vector<std::string>& options : kWatched)
+          EXPECT_EQ(scorer_disagreement((folder / "program.txt").string(), traced.string(), output.string(), dir,
+                                        options),
+                    "")
+              << traced << " on " << output;
     }
   }
 }
@@ -88,8 +95,9 @@ TEST(Agreement, RunOnEveryLanguageExample) {
   for (const LanguageRun& run : runs)
     for (const std::string& input : run.inputs)
       for (const fs::path& traced : forms_of(run.program))
-        EXPECT_EQ(run_disagreement(run.program.string(), traced.string(), input), "")
-            << traced << " on \"" << input << "\"";
+        for (const std::vector<std::string>& options : kWatched)
+          EXPECT_EQ(run_disagreement(run.program.string(), traced.string(), input, options), "")
+              << traced << " on \"" << input << "\"";
 }
 
 // The language examples as checkers: their inputs as contestant outputs,

@@ -237,6 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"UnknownOption", {"--fast", "{prog}"}, "", "trace: unknown option --fast\n"},
         Refusal{"LimitNotANumber", {"--limit", "ten", "{prog}"}, "", "trace: --limit takes a number of steps\n"},
         Refusal{"NoSuchInstruction", {"--stop-at", "3", "{prog}"}, "", "trace: --stop-at: no instruction 3 in the program\n"},
+        Refusal{"RangeBackwards", {"--only", "2:1", "{prog}"}, "", "trace: --only: 2 comes after 1\n"},
         Refusal{"NoSuchLabel", {"--only", "loop", "{prog}"}, "", "trace: --only: no instruction loop in the program\n"},
         Refusal{"NotAMap", {"--map", "{map}", "{prog}"}, "i\t1\t1\t1\t\n",
                 "(it must begin with \"regmachine-map 1\")\n"},
