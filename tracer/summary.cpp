@@ -7,6 +7,7 @@
 
 #include "check.h"
 #include "describe.h"
+#include "instruction_set.h"
 #include "interpreter.h"
 #include "memory.h"
 #include "program.h"
@@ -50,45 +51,41 @@ VerdictForm form_of(TResult result) {
 constexpr std::size_t kMostExecuted = 10;
 constexpr std::size_t kStateCells = 64;
 
-const char* mode_name(std::int32_t mode) {
-  switch (mode) {
-    case Immediate:
-      return "Immediate";
-    case Direct:
-      return "Direct";
-    case Indirect:
-      return "Indirect";
-  }
-  return "unknown mode";
-}
-
 std::string memory_range() { return "outside memory 0.." + std::to_string(kLastAddress); }
+
+// "operand 2, $ 3" or, with a named cell, "operand 2, $ 3 (total)".
+std::string operand_text(std::int32_t instruction, int slot) {
+  const Operand& operand = code[instruction].operand[slot];
+  const std::string written = std::string(1, kModeSymbols[operand.mode]) + " ";
+  const std::string value = operand.mode == Immediate ? std::to_string(operand.value) : cell_text(operand.value);
+  return "operand " + std::to_string(slot + 1) + ", " + written + value;
+}
 
 std::string why_faulted(const RunOutcome& outcome) {
   const FaultInfo& f = outcome.fault;
-  const Operand& operand = code[outcome.instruction].operand[f.slot < 0 ? 0 : f.slot];
-  const std::string slot = "slot " + std::to_string(f.slot + 1) + " (" + mode_name(operand.mode) + ")";
   switch (f.kind) {
     case FaultKind::EmptyProgram:
       return "the program has no instructions";
     case FaultKind::BadAddress:
       if (f.pointer_cell >= 0)
-        return slot + ": cell " + cell_text(f.pointer_cell) + " holds " + std::to_string(f.address) + ", an address " +
-               memory_range();
-      return slot + ": address " + std::to_string(f.address) + " is " + memory_range();
+        return operand_text(outcome.instruction, f.slot) + ": cell " + cell_text(f.pointer_cell) + " holds " +
+               std::to_string(f.address) + ", an address " + memory_range();
+      return operand_text(outcome.instruction, f.slot) + ": address " + std::to_string(f.address) + " is " +
+             memory_range();
     case FaultKind::ImmediateDestination:
-      return slot + " is a destination: a constant cannot be written";
+      return operand_text(outcome.instruction, f.slot) + ", is a destination: a constant cannot be written";
     case FaultKind::ZeroDivisor:
-      return "the divisor, slot 2, is 0";
+      return operand_text(outcome.instruction, 1) + ": the divisor is 0";
     case FaultKind::JumpOutside:
-      return "jump to " + std::to_string(f.address) + ", outside the program 1.." + std::to_string(code_l) +
-             " (-1 halts)";
+      return operand_text(outcome.instruction, 1) + ": jump to " + std::to_string(f.address) +
+             ", outside the program 1.." + std::to_string(code_l) + " (-1 halts)";
     case FaultKind::PastLastInstruction:
       return "ran past the last instruction: a program ends by a jump to -1";
     case FaultKind::UnknownOpcode:
       return "unknown opcode " + std::to_string(code[outcome.instruction].opcode);
     case FaultKind::UnknownMode:
-      return slot + ": unknown addressing mode";
+      return "operand " + std::to_string(f.slot + 1) + ": unknown addressing mode " +
+             std::to_string(code[outcome.instruction].operand[f.slot].mode);
   }
   return "unknown";
 }

@@ -35,19 +35,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "outcome: fault\nsteps: 1 of 10000000\ninstruction: 1: putc @ 65\n" + kPastEnd + kRuntimeError, 1},
         Session{"DirectAddressOutsideMemory", {"{prog}"}, "= $ 0 @ 1 = $ 8388608 @ 2" + kHalt, "", "",
                 "outcome: fault\nsteps: 2 of 10000000\ninstruction: 2: = $ 8388608 @ 2\n"
-                "why: slot 1 (Direct): address 8388608 is outside memory 0..8388607\n" + kRuntimeError, 1},
+                "why: operand 1, $ 8388608: address 8388608 is outside memory 0..8388607\n" + kRuntimeError, 1},
         Session{"IndirectCellHoldsABadAddress", {"{prog}"}, "= $ 7 @ -1 puti # 7" + kHalt, "", "",
                 "outcome: fault\nsteps: 2 of 10000000\ninstruction: 2: puti # 7\n"
-                "why: slot 1 (Indirect): cell 7 holds -1, an address outside memory 0..8388607\n" + kRuntimeError, 1},
+                "why: operand 1, # 7: cell 7 holds -1, an address outside memory 0..8388607\n" + kRuntimeError, 1},
         Session{"ImmediateDestination", {"{prog}"}, "+ @ 1 @ 2 @ 3" + kHalt, "", "",
                 "outcome: fault\nsteps: 1 of 10000000\ninstruction: 1: + @ 1 @ 2 @ 3\n"
-                "why: slot 3 (Immediate) is a destination: a constant cannot be written\n" + kRuntimeError, 1},
+                "why: operand 3, @ 3, is a destination: a constant cannot be written\n" + kRuntimeError, 1},
         Session{"ZeroDivisor", {"{prog}"}, "/ @ 7 $ 3 $ 0" + kHalt, "", "",
                 "outcome: fault\nsteps: 1 of 10000000\ninstruction: 1: / @ 7 $ 3 $ 0\n"
-                "why: the divisor, slot 2, is 0\n" + kRuntimeError, 1},
+                "why: operand 2, $ 3: the divisor is 0\n" + kRuntimeError, 1},
         Session{"JumpOutsideTheProgram", {"{prog}"}, "= $ 4 @ 3 if @ 1 $ 4", "", "",
                 "outcome: fault\nsteps: 2 of 10000000\ninstruction: 2: if @ 1 $ 4\n"
-                "why: jump to 3, outside the program 1..2 (-1 halts)\n" + kRuntimeError, 1},
+                "why: operand 2, $ 4: jump to 3, outside the program 1..2 (-1 halts)\n" + kRuntimeError, 1},
         Session{"BudgetShowsTheTenMostExecuted", {"{prog}"}, kLongLoop, "", "",
                 "outcome: budget exhausted\nsteps: 10000000 of 10000000\nmost executed:\n"
                 "   1000000  3: + $ 0 @ 1 $ 0\n   1000000  4: + $ 0 @ 1 $ 0\n   1000000  5: + $ 0 @ 1 $ 0\n"
@@ -195,7 +195,7 @@ TEST(Trace, AMapNamesTheFaultingCellAndShowsTheSourceBesideIt) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err,
             "outcome: fault\nsteps: 2 of 10000000\ninstruction: 2 at src.asm:3:3: puti # 0\nsource: puti # ptr\n"
-            "why: slot 1 (Indirect): cell 0 (ptr) holds -1, an address outside memory 0..8388607\n"
+            "why: operand 1, # 0 (ptr): cell 0 (ptr) holds -1, an address outside memory 0..8388607\n"
             "message: wrong answer Runtime Error\n");
 }
 
