@@ -106,7 +106,12 @@ int handler_of(const Instruction& instruction) {
       if (a < 0) return kFault;
       if (a == Im && operand[0].value == 0) return kIfNever;
       return kIf + a * kTargetKinds + target_kind(operand[1]);
-    case Add: case Sub: case Mul: case Div: case Less: case Equal:
+    case Add:
+    case Sub:
+    case Mul:
+    case Div:
+    case Less:
+    case Equal:
       if (a < 0 || b < 0 || destination_d < 0) return kFault;
       if (instruction.opcode == Div && b == Im && operand[1].value == 0) return kFault;
       return kBinary + (((instruction.opcode - Add) * kSourceKinds + a) * kSourceKinds + b) * kDestinationKinds +
@@ -149,47 +154,45 @@ void note_executed([[maybe_unused]] std::int32_t count) {
 // Sources are read into x or y; for Di and In the record holds the cell named.
 #define READ_Im(x, operand) const std::int32_t x = (operand);
 #define READ_Di(x, operand) const std::int32_t x = data[operand];
-#define READ_In(x, operand)                                                     \
+#define READ_In(x, operand)                                                    \
   const std::uint32_t x##_address = static_cast<std::uint32_t>(data[operand]); \
   if (x##_address > kLastAddress) [[unlikely]]                                 \
-    goto fault;                                                                 \
+    goto fault;                                                                \
   const std::int32_t x = data[x##_address];
 #define WRITE_Di(operand, value) data[operand] = (value);
-#define WRITE_In(operand, value)                                              \
-  {                                                                           \
+#define WRITE_In(operand, value)                                             \
+  {                                                                          \
     const std::uint32_t address = static_cast<std::uint32_t>(data[operand]); \
     if (address > kLastAddress) [[unlikely]]                                 \
-      goto fault;                                                             \
-    data[address] = (value);                                                  \
+      goto fault;                                                            \
+    data[address] = (value);                                                 \
   }
 
-#define NEXT goto* (++ip)->handler;
+#define NEXT goto*(++ip)->handler;
 // Enters the run starting at ip, charging it whole if the budget allows.
-#define ENTER                       \
+#define ENTER                         \
   if (ip->run <= budget) [[likely]] { \
-    budget -= ip->run;              \
-    goto* ip->handler;              \
-  }                                 \
+    budget -= ip->run;                \
+    goto * ip->handler;               \
+  }                                   \
   goto last_run;
-#define JUMP(target)              \
+#define JUMP(target)          \
   ip = step_numbered(target); \
   ENTER
 
 #define COMPUTE_Add const std::int32_t r = add(x, y);
 #define COMPUTE_Sub const std::int32_t r = sub(x, y);
 #define COMPUTE_Mul const std::int32_t r = mul(x, y);
-#define COMPUTE_Div                 \
-  if (y == 0) [[unlikely]] goto fault; \
+#define COMPUTE_Div        \
+  if (y == 0) [[unlikely]] \
+    goto fault;            \
   const std::int32_t r = divide(x, y);
 #define COMPUTE_Less const std::int32_t r = less(x, y);
 #define COMPUTE_Equal const std::int32_t r = equal(x, y);
 
 // Labels are named OPCODE_KINDS; the label table lists them in handler-number order.
-#define BINARY_HANDLER(op, ka, kb, kd)                                        \
-  op##_##ka##kb##kd : {                                                       \
-    READ_##ka(x, ip->a) READ_##kb(y, ip->b) COMPUTE_##op WRITE_##kd(ip->d, r) \
-    NEXT                                                                      \
-  }
+#define BINARY_HANDLER(op, ka, kb, kd) \
+  op##_##ka##kb##kd : { READ_##ka(x, ip->a) READ_##kb(y, ip->b) COMPUTE_##op WRITE_##kd(ip->d, r) NEXT }
 #define BINARY_LABEL(op, ka, kb, kd) &&op##_##ka##kb##kd,
 #define EACH_D(X, op, ka, kb) X(op, ka, kb, Di) X(op, ka, kb, In)
 #define EACH_B(X, op, ka) EACH_D(X, op, ka, Im) EACH_D(X, op, ka, Di) EACH_D(X, op, ka, In)
@@ -197,64 +200,62 @@ void note_executed([[maybe_unused]] std::int32_t count) {
 #define EACH_BINARY(X) EACH_A(X, Add) EACH_A(X, Sub) EACH_A(X, Mul) EACH_A(X, Div) EACH_A(X, Less) EACH_A(X, Equal)
 
 #define ASSIGN_HANDLER(kb, ka) \
-  Assign_##kb##ka : {          \
-    READ_##kb(x, ip->b)        \
-    WRITE_##ka(ip->a, x)       \
-    NEXT                       \
-  }
+  Assign_##kb##ka : { READ_##kb(x, ip->b) WRITE_##ka(ip->a, x) NEXT }
 #define ASSIGN_LABEL(kb, ka) &&Assign_##kb##ka,
 #define EACH_ASSIGN(X) X(Im, Di) X(Im, In) X(Di, Di) X(Di, In) X(In, Di) X(In, In)
 
 // A target is evaluated only when the jump is taken.
-#define TAKE_Ta \
+#define TAKE_Ta       \
   ip = &steps[ip->b]; \
   ENTER
 #define TAKE_Ha goto halt;
 #define TAKE_Fa goto fault;
 #define TAKE_TargetDi JUMP(data[ip->b])
-#define TAKE_TargetIn      \
-  {                        \
-    READ_In(t, ip->b)      \
-    JUMP(t)                \
-  }
+#define TAKE_TargetIn \
+  { READ_In(t, ip->b) JUMP(t) }
 // An Immediate condition is settled at decode: zero never jumps, and any
 // other number always does.
 #define IF_TAKEN_Im
 #define IF_TAKEN_Di if (data[ip->a] != 0)
-#define IF_TAKEN_In    \
-  READ_In(c, ip->a) \
-  if (c != 0)
-#define IF_HANDLER(ka, target) \
-  If_##ka##target : {          \
-    IF_TAKEN_##ka {            \
-      TAKE_##target            \
-    }                          \
-    ++ip;                      \
-    ENTER                      \
+#define IF_TAKEN_In READ_In(c, ip->a) if (c != 0)
+#define IF_HANDLER(ka, target)      \
+  If_##ka##target : {               \
+    IF_TAKEN_##ka { TAKE_##target } \
+    ++ip;                           \
+    ENTER                           \
   }
 #define IF_LABEL(ka, target) &&If_##ka##target,
 #define EACH_TARGET(X, ka) X(ka, Ta) X(ka, Ha) X(ka, Fa) X(ka, TargetDi) X(ka, TargetIn)
 #define EACH_IF(X) EACH_TARGET(X, Im) EACH_TARGET(X, Di) EACH_TARGET(X, In)
 
 // Input is taken before the destination is located; output follows its source.
-#define GET_HANDLER(name, read, ka)   \
-  name##_##ka : {                     \
-    const std::int32_t value = read;  \
-    WRITE_##ka(ip->a, value)          \
-    NEXT                              \
+#define GET_HANDLER(name, read, ka)  \
+  name##_##ka : {                    \
+    const std::int32_t value = read; \
+    WRITE_##ka(ip->a, value) NEXT    \
   }
 #define PUT_HANDLER(name, write, ka) \
   name##_##ka : {                    \
-    READ_##ka(x, ip->a)              \
-    write;                           \
+    READ_##ka(x, ip->a) write;       \
     NEXT                             \
   }
 
 void run_decoded(MachineIo& io) {
-  static const void* const handlers[] = {
-      &&fault, &&halt, &&GetIntThenFault, &&GetChar_Di, &&GetChar_In, &&GetInt_Di, &&GetInt_In,
-      &&PutChar_Im, &&PutChar_Di, &&PutChar_In, &&PutInt_Im, &&PutInt_Di, &&PutInt_In,
-      EACH_ASSIGN(ASSIGN_LABEL) &&IfNever, EACH_IF(IF_LABEL) EACH_BINARY(BINARY_LABEL)};
+  static const void* const handlers[] = {&&fault,
+                                         &&halt,
+                                         &&GetIntThenFault,
+                                         &&GetChar_Di,
+                                         &&GetChar_In,
+                                         &&GetInt_Di,
+                                         &&GetInt_In,
+                                         &&PutChar_Im,
+                                         &&PutChar_Di,
+                                         &&PutChar_In,
+                                         &&PutInt_Im,
+                                         &&PutInt_Di,
+                                         &&PutInt_In,
+                                         EACH_ASSIGN(ASSIGN_LABEL) && IfNever,
+                                         EACH_IF(IF_LABEL) EACH_BINARY(BINARY_LABEL)};
   static_assert(sizeof handlers / sizeof handlers[0] == kHandlers);
   decode_program(handlers);
 
@@ -288,7 +289,7 @@ last_run : {
   Step& first_not_allowed = const_cast<Step&>(ip[budget]);
   first_not_allowed.handler = &&budget_exhausted;
   budget -= ip->run;
-  goto* ip->handler;
+  goto * ip->handler;
 }
 budget_exhausted:
   note_executed(step_budget);

@@ -73,7 +73,12 @@ class ReferenceLoop {
         return true;
       case If:
         return value_of(0) == 0;
-      case Add: case Sub: case Mul: case Div: case Less: case Equal: {
+      case Add:
+      case Sub:
+      case Mul:
+      case Div:
+      case Less:
+      case Equal: {
         const std::int32_t a = value_of(0);
         const std::int32_t b = value_of(1);
         store(2, binary(instruction.opcode, a, b));
@@ -85,11 +90,16 @@ class ReferenceLoop {
 
   static std::int32_t binary(std::int32_t opcode, std::int32_t a, std::int32_t b) {
     switch (opcode) {
-      case Add: return add(a, b);
-      case Sub: return sub(a, b);
-      case Mul: return mul(a, b);
-      case Less: return less(a, b);
-      case Equal: return equal(a, b);
+      case Add:
+        return add(a, b);
+      case Sub:
+        return sub(a, b);
+      case Mul:
+        return mul(a, b);
+      case Less:
+        return less(a, b);
+      case Equal:
+        return equal(a, b);
     }
     if (b == 0) fault(FaultKind::ZeroDivisor);
     return divide(a, b);

@@ -18,16 +18,16 @@ enum class FaultKind {
   BadAddress,            // `address` is outside memory; for Indirect, `pointer_cell` held it
   ImmediateDestination,  // a result or input stored into an Immediate operand
   ZeroDivisor,
-  JumpOutside,           // a taken `if` to `address`, which is neither -1 nor an instruction
-  PastLastInstruction,   // the last instruction ran and was not a taken jump
+  JumpOutside,          // a taken `if` to `address`, which is neither -1 nor an instruction
+  PastLastInstruction,  // the last instruction ran and was not a taken jump
   UnknownOpcode,
-  UnknownMode,           // the operand in `slot` has a mode other than Immediate, Direct, Indirect
+  UnknownMode,  // the operand in `slot` has a mode other than Immediate, Direct, Indirect
 };
 
 struct FaultInfo {
   FaultKind kind;
-  int slot = -1;                  // 0, 1, 2: the operand at fault; -1 when none is
-  std::int32_t address = 0;       // BadAddress: the address; JumpOutside: the target
+  int slot = -1;                   // 0, 1, 2: the operand at fault; -1 when none is
+  std::int32_t address = 0;        // BadAddress: the address; JumpOutside: the target
   std::int32_t pointer_cell = -1;  // BadAddress through Indirect: the cell that held `address`
 };
 
@@ -39,10 +39,10 @@ struct RunOutcome {
 };
 
 struct OperandRead {
-  int slot;                    // 0, 1, 2
-  std::int32_t mode;           // Immediate, Direct or Indirect
-  std::int32_t address;        // Direct, Indirect: the cell read; Immediate: 0
-  std::int32_t pointer_cell;   // Indirect: the cell that held `address`; otherwise -1
+  int slot;                   // 0, 1, 2
+  std::int32_t mode;          // Immediate, Direct or Indirect
+  std::int32_t address;       // Direct, Indirect: the cell read; Immediate: 0
+  std::int32_t pointer_cell;  // Indirect: the cell that held `address`; otherwise -1
   std::int32_t value;
 };
 

@@ -85,7 +85,9 @@ Result run_on_reference(const std::uint8_t* input, std::size_t size) {
   Result result{};
   try {
     const RunOutcome outcome = run_reference(io, log);
-    result.end = outcome.end == RunEnd::Halt ? "halt" : outcome.end == RunEnd::Fault ? "Runtime Error" : "Time Limit Exceeded";
+    result.end = outcome.end == RunEnd::Halt    ? "halt"
+                 : outcome.end == RunEnd::Fault ? "Runtime Error"
+                                                : "Time Limit Exceeded";
     result.steps = outcome.steps;
   } catch (const NoIntegerLeft&) {
     result.end = "no integer left";

@@ -105,9 +105,9 @@ class DivisionRule : public Interpreter, public ::testing::WithParamInterface<Di
 TEST_P(DivisionRule, MatchesTheWorkedTable) {
   const Division d = GetParam();
   for (const Loop loop : {Loop::Fast, Loop::Reference}) {
-    EXPECT_EQ(outcome("/ @ " + std::to_string(d.a) + " @ " + std::to_string(d.b) + " $ 0 puti $ 0" + kHalt, {}, {},
-                      loop),
-              "halt");
+    EXPECT_EQ(
+        outcome("/ @ " + std::to_string(d.a) + " @ " + std::to_string(d.b) + " $ 0 puti $ 0" + kHalt, {}, {}, loop),
+        "halt");
     EXPECT_EQ(output(), std::to_string(d.result));
   }
 }

@@ -11,14 +11,22 @@ const char* kind_name(IoKind kind) { return kind == IoKind::Char ? "char" : "int
 
 const char* fault_name(FaultKind kind) {
   switch (kind) {
-    case FaultKind::EmptyProgram: return "empty program";
-    case FaultKind::BadAddress: return "bad address";
-    case FaultKind::ImmediateDestination: return "immediate destination";
-    case FaultKind::ZeroDivisor: return "zero divisor";
-    case FaultKind::JumpOutside: return "jump outside";
-    case FaultKind::PastLastInstruction: return "past last instruction";
-    case FaultKind::UnknownOpcode: return "unknown opcode";
-    case FaultKind::UnknownMode: return "unknown mode";
+    case FaultKind::EmptyProgram:
+      return "empty program";
+    case FaultKind::BadAddress:
+      return "bad address";
+    case FaultKind::ImmediateDestination:
+      return "immediate destination";
+    case FaultKind::ZeroDivisor:
+      return "zero divisor";
+    case FaultKind::JumpOutside:
+      return "jump outside";
+    case FaultKind::PastLastInstruction:
+      return "past last instruction";
+    case FaultKind::UnknownOpcode:
+      return "unknown opcode";
+    case FaultKind::UnknownMode:
+      return "unknown mode";
   }
   return "?";
 }
@@ -61,7 +69,8 @@ class ReferenceLoopTest : public Machine {
 
 TEST_F(ReferenceLoopTest, ReportsEveryEventInOrder) {
   const RunOutcome o = observed(
-      "= $ 3 @ 100 = # 3 @ 5 getc # 3 geti $ 4 + # 3 $ 4 $ 6 putc $ 6 puti # 3 = $ 5 @ -1 = $ 8 @ 5 if $ 6 # 8", "A", {-2});
+      "= $ 3 @ 100 = # 3 @ 5 getc # 3 geti $ 4 + # 3 $ 4 $ 6 putc $ 6 puti # 3 = $ 5 @ -1 = $ 8 @ 5 if $ 6 # 8", "A",
+      {-2});
   EXPECT_EQ(observer_.log.str(),
             "step 1 at 1\nread 1 mode 0 cell 0 via -1 = 100\nwrite 3 = 100\n"
             "step 2 at 2\nread 1 mode 0 cell 0 via -1 = 5\nwrite 100 = 5\n"
@@ -97,23 +106,22 @@ TEST_P(Faults, SayWhyWhereAndAfterHowManySteps) {
   EXPECT_EQ(observer_.ends, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Faults,
-    ::testing::Values(FaultCase{"", "empty program -1 0 -1 / 0 at 0"},
-                      FaultCase{"puti @ 1 = $ 8388608 @ 1", "bad address 0 8388608 -1 / 2 at 2"},
-                      FaultCase{"puti # -1", "bad address 0 -1 -1 / 1 at 1"},
-                      FaultCase{"= $ 0 @ -1 puti # 0", "bad address 0 -1 0 / 2 at 2"},
-                      FaultCase{"= $ 7 @ 8388608 = $ 1 # 7", "bad address 1 8388608 7 / 2 at 2"},
-                      FaultCase{"if @ 1 $ 8388608", "bad address 1 8388608 -1 / 1 at 1"},
-                      FaultCase{"+ @ 1 @ 1 @ 0", "immediate destination 2 0 -1 / 1 at 1"},
-                      FaultCase{"geti @ 5", "immediate destination 0 0 -1 / 1 at 1"},
-                      FaultCase{"/ @ 1 @ 0 $ 0", "zero divisor -1 0 -1 / 1 at 1"},
-                      FaultCase{"if @ 1 @ 0", "jump outside 1 0 -1 / 1 at 1"},
-                      FaultCase{"puti @ 1 if @ 1 @ 3", "jump outside 1 3 -1 / 2 at 2"},
-                      FaultCase{"if @ 1 @ -2", "jump outside 1 -2 -1 / 1 at 1"},
-                      FaultCase{"= $ 0 @ 5 if @ 1 $ 0 puti @ 1", "jump outside 1 5 -1 / 2 at 2"},
-                      FaultCase{"puti @ 1", "past last instruction -1 0 -1 / 1 at 1"},
-                      FaultCase{"if @ 0 @ 5", "past last instruction -1 0 -1 / 1 at 1"}));
+INSTANTIATE_TEST_SUITE_P(Table, Faults,
+                         ::testing::Values(FaultCase{"", "empty program -1 0 -1 / 0 at 0"},
+                                           FaultCase{"puti @ 1 = $ 8388608 @ 1", "bad address 0 8388608 -1 / 2 at 2"},
+                                           FaultCase{"puti # -1", "bad address 0 -1 -1 / 1 at 1"},
+                                           FaultCase{"= $ 0 @ -1 puti # 0", "bad address 0 -1 0 / 2 at 2"},
+                                           FaultCase{"= $ 7 @ 8388608 = $ 1 # 7", "bad address 1 8388608 7 / 2 at 2"},
+                                           FaultCase{"if @ 1 $ 8388608", "bad address 1 8388608 -1 / 1 at 1"},
+                                           FaultCase{"+ @ 1 @ 1 @ 0", "immediate destination 2 0 -1 / 1 at 1"},
+                                           FaultCase{"geti @ 5", "immediate destination 0 0 -1 / 1 at 1"},
+                                           FaultCase{"/ @ 1 @ 0 $ 0", "zero divisor -1 0 -1 / 1 at 1"},
+                                           FaultCase{"if @ 1 @ 0", "jump outside 1 0 -1 / 1 at 1"},
+                                           FaultCase{"puti @ 1 if @ 1 @ 3", "jump outside 1 3 -1 / 2 at 2"},
+                                           FaultCase{"if @ 1 @ -2", "jump outside 1 -2 -1 / 1 at 1"},
+                                           FaultCase{"= $ 0 @ 5 if @ 1 $ 0 puti @ 1", "jump outside 1 5 -1 / 2 at 2"},
+                                           FaultCase{"puti @ 1", "past last instruction -1 0 -1 / 1 at 1"},
+                                           FaultCase{"if @ 0 @ 5", "past last instruction -1 0 -1 / 1 at 1"}));
 
 TEST_F(ReferenceLoopTest, UnknownOpcodesAndModesAreNamed) {
   parse("puti @ 1 puti @ 2 if @ 1 @ -1");
