@@ -4,54 +4,7 @@
 #include <cstring>
 
 Diagnostics::Diagnostics(std::string file_name, std::string_view source)
-    : file_name_(std::move(file_name)), source_(source) {
-  line_starts_.push_back(0);
-  for (const char* p = source.data(), *end = p + source.size();;) {
-    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    if (p == nullptr) break;
-    ++p;
-    line_starts_.push_back(static_cast<std::size_t>(p - source.data()));
-  }
-}
-
-std::string_view Diagnostics::line_text(std::uint32_t line) const {
-  const std::size_t start = line_starts_[line - 1];
-  std::size_t end = line < line_starts_.size() ? line_starts_[line] - 1 : source_.size();
-  if (end > start && source_[end - 1] == '\r') --end;
-  return source_.substr(start, end - start);
-}
-
-void Diagnostics::add(Position at, std::string_view severity, std::string_view message, bool to_last) {
-  std::string text = file_name_;
-  if (at.line != 0) text += ':' + std::to_string(at.line) + ':' + std::to_string(at.column);
-  text += ": ";
-  text += severity;
-  text += ": ";
-  text += message;
-  text += '\n';
-  if (at.line != 0) {
-    // A long line is shown only around the column, so that a diagnostic of a
-    // huge one-line program stays short.
-    std::string_view line = line_text(at.line);
-    const std::size_t offset = at.column > kShownBytes / 2 ? at.column - kShownBytes / 2 : 0;
-    line = line.substr(std::min(offset, line.size()), kShownBytes);
-    text += line;
-    text += '\n';
-    // Under the column: tabs stay tabs, and a UTF-8 character takes one place.
-    for (std::size_t i = 0; i + 1 + offset < at.column && i < line.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(line[i]);
-      if (c == '\t')
-        text += '\t';
-      else if ((c & 0xC0) != 0x80)
-        text += ' ';
-    }
-    text += "^\n";
-  }
-  if (to_last)
-    entries_.back().text += text;
-  else
-    entries_.push_back(Entry{at, std::move(text)});
-}
+    : file_name_(std::move(file_name)), source_(source) {}
 
 void Diagnostics::error(Position at, std::string_view message) {
   if (full()) {
@@ -59,31 +12,96 @@ void Diagnostics::error(Position at, std::string_view message) {
     return;
   }
   ++errors_;
-  add(at, "error", message, false);
+  entries_.push_back(Entry{{Part{at, "error", std::string(message)}}});
 }
 
 void Diagnostics::note(Position at, std::string_view message) {
-  if (!dropped_ && !entries_.empty()) add(at, "note", message, true);
+  if (!dropped_ && !entries_.empty()) entries_.back().parts.push_back(Part{at, "note", std::string(message)});
 }
 
-void Diagnostics::warning(Position at, std::string_view message) { add(at, "warning", message, false); }
+void Diagnostics::warning(Position at, std::string_view message) {
+  entries_.push_back(Entry{{Part{at, "warning", std::string(message)}}});
+}
+
+std::vector<std::pair<std::uint32_t, std::size_t>> Diagnostics::shown_line_starts() const {
+  std::vector<std::pair<std::uint32_t, std::size_t>> starts;
+  for (const Entry& e : entries_)
+    for (const Part& p : e.parts)
+      if (p.at.line != 0) starts.emplace_back(p.at.line, 0);
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  std::uint32_t line = 1;
+  std::size_t offset = 0;
+  for (auto& [wanted, start] : starts) {
+    while (line < wanted) {
+      const void* feed = std::memchr(source_.data() + offset, '\n', source_.size() - offset);
+      if (feed == nullptr) return starts;  // no such line: positions come from this source
+      offset = static_cast<std::size_t>(static_cast<const char*>(feed) - source_.data()) + 1;
+      ++line;
+    }
+    start = offset;
+  }
+  return starts;
+}
+
+void Diagnostics::format(const Part& part, std::size_t line_start, std::string& text) const {
+  text += file_name_;
+  if (part.at.line != 0) text += ':' + std::to_string(part.at.line) + ':' + std::to_string(part.at.column);
+  text += ": ";
+  text += part.severity;
+  text += ": ";
+  text += part.message;
+  text += '\n';
+  if (part.at.line == 0) return;
+  std::string_view line = source_.substr(line_start);
+  line = line.substr(0, line.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // A long line is shown only around the column, so that a diagnostic of a
+  // huge one-line program stays short.
+  const std::size_t offset = part.at.column > kShownBytes / 2 ? part.at.column - kShownBytes / 2 : 0;
+  line = line.substr(std::min(offset, line.size()), kShownBytes);
+  text += line;
+  text += '\n';
+  // Under the column: tabs stay tabs, and a UTF-8 character takes one place.
+  for (std::size_t i = 0; i + 1 + offset < part.at.column && i < line.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c == '\t')
+      text += '\t';
+    else if ((c & 0xC0) != 0x80)
+      text += ' ';
+  }
+  text += "^\n";
+}
 
 std::string Diagnostics::text() const {
+  const std::vector<std::pair<std::uint32_t, std::size_t>> starts = shown_line_starts();
+  auto start_of = [&](std::uint32_t line) {
+    if (line == 0) return std::size_t{0};
+    return std::lower_bound(starts.begin(), starts.end(), std::make_pair(line, std::size_t{0}))->second;
+  };
   std::vector<const Entry*> order;
   order.reserve(entries_.size());
   for (const Entry& e : entries_) order.push_back(&e);
-  std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->at < b->at; });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Entry* a, const Entry* b) { return a->parts[0].at < b->parts[0].at; });
   std::string text;
-  for (const Entry* e : order) text += e->text;
+  for (const Entry* e : order)
+    for (const Part& p : e->parts) format(p, start_of(p.at.line), text);
   if (dropped_) text += file_name_ + ": error: too many errors, stopping after " + std::to_string(kMaxErrors) + "\n";
   return text;
 }
 
+std::string shown(std::string_view text) {
+  // A message shows no more of a token than a reader takes in at a glance.
+  constexpr std::size_t kShownToken = 64;
+  if (text.size() <= kShownToken) return std::string(text);
+  std::string cut(text.substr(0, kShownToken - 3));
+  return cut += "...";
+}
+
 std::string quoted(std::string_view text) {
-  std::string q;
-  q.reserve(text.size() + 2);
-  q += '\'';
-  q += text;
+  std::string q(1, '\'');
+  q += shown(text);
   q += '\'';
   return q;
 }

@@ -40,20 +40,27 @@ class Diagnostics {
   std::string text() const;
 
  private:
-  struct Entry {
+  struct Part {
     Position at;
-    std::string text;
+    std::string_view severity;
+    std::string message;
   };
-  void add(Position at, std::string_view severity, std::string_view message, bool to_last);
-  std::string_view line_text(std::uint32_t line) const;
+  // A diagnostic and the notes that belong to it.
+  struct Entry {
+    std::vector<Part> parts;
+  };
+  // Where each line that a diagnostic shows begins: one pass over the source.
+  std::vector<std::pair<std::uint32_t, std::size_t>> shown_line_starts() const;
+  void format(const Part& part, std::size_t line_start, std::string& text) const;
 
   std::string file_name_;
   std::string_view source_;
-  std::vector<std::size_t> line_starts_;
   std::vector<Entry> entries_;
   int errors_ = 0;
   bool dropped_ = false;
 };
 
-// `text` between single quotes, as messages show source text.
+// Source text as messages show it: a long text is cut to its first 61 bytes
+// and "..."; quoted() puts it between single quotes.
+std::string shown(std::string_view text);
 std::string quoted(std::string_view text);

@@ -15,9 +15,9 @@ struct MachineMnemonic {
 };
 
 inline constexpr MachineMnemonic kMachineMnemonics[] = {
-    {"=", Assign, 2, 0}, {"getc", GetChar, 1, 0}, {"putc", PutChar, 1, -1}, {"geti", GetInt, 1, 0},
-    {"puti", PutInt, 1, -1}, {"if", If, 2, -1},   {"+", Add, 3, 2},         {"-", Sub, 3, 2},
-    {"*", Mul, 3, 2},        {"/", Div, 3, 2},    {"<", Less, 3, 2},        {"==", Equal, 3, 2},
+    {"=", Assign, 2, 0},     {"getc", GetChar, 1, 0}, {"putc", PutChar, 1, -1}, {"geti", GetInt, 1, 0},
+    {"puti", PutInt, 1, -1}, {"if", If, 2, -1},       {"+", Add, 3, 2},         {"-", Sub, 3, 2},
+    {"*", Mul, 3, 2},        {"/", Div, 3, 2},        {"<", Less, 3, 2},        {"==", Equal, 3, 2},
 };
 
 // The entry of a parsed opcode (1 to 12).

@@ -41,8 +41,8 @@ std::vector<Interval> fixed_cells(const std::vector<Storage>& storage) {
 void place(std::vector<Storage>& storage, Diagnostics& diagnostics) {
   for (Storage& s : storage) {
     if (!s.fixed || (s.address >= 0 && s.address + s.length <= kCells)) continue;
-    diagnostics.error(s.at, describe(s) + " at " +
-                                std::to_string(s.address) + " does not fit in memory (0 to 8388607)");
+    diagnostics.error(s.at,
+                      describe(s) + " at " + std::to_string(s.address) + " does not fit in memory (0 to 8388607)");
     s.fixed = false;
     s.length = 0;  // placed nowhere; its uses are not judged again
   }
@@ -69,7 +69,10 @@ class Resolver {
  public:
   Resolver(const Draft& draft, const SymbolTable& symbols, const std::vector<Storage>& storage,
            std::int64_t first_code_number, Diagnostics& diagnostics)
-      : draft_(draft), symbols_(symbols), storage_(storage), first_code_number_(first_code_number),
+      : draft_(draft),
+        symbols_(symbols),
+        storage_(storage),
+        first_code_number_(first_code_number),
         diagnostics_(diagnostics) {}
 
   std::int32_t operator()(const Value& v, std::int64_t own_number) {
@@ -126,7 +129,8 @@ Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnosti
   for (const Initialiser& i : draft.initialisers) {
     const Storage& s = draft.storage[i.storage];
     PlacedInstruction& p = program.emplace_back();
-    p.instruction = Instruction{Assign, {{Direct, static_cast<std::int32_t>(s.address + i.offset)}, {Immediate, 0}, {}}};
+    p.instruction =
+        Instruction{Assign, {{Direct, static_cast<std::int32_t>(s.address + i.offset)}, {Immediate, 0}, {}}};
     p.instruction.operand[1].value = resolve(i.value, static_cast<std::int64_t>(program.size()));
     p.at = p.operand_at[0] = p.operand_at[1] = p.operand_at[2] = i.value.at;
   }
@@ -141,8 +145,8 @@ Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnosti
     }
   }
   if (program.size() > static_cast<std::size_t>(kMaxInstructions))
-    diagnostics.error(program[kMaxInstructions].at, "more than 10000 instructions: the program has " +
-                                                        std::to_string(program.size()));
+    diagnostics.error(program[kMaxInstructions].at,
+                      "more than 10000 instructions: the program has " + std::to_string(program.size()));
   for (Label& label : draft.labels) label.code_index += static_cast<std::uint32_t>(stores);
   assembly.labels = std::move(draft.labels);
   assembly.storage = std::move(draft.storage);

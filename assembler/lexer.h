@@ -50,4 +50,3 @@ class Lexer {
   std::uint32_t line_ = 1;
   std::size_t line_start_ = 0;
 };
-

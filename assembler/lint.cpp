@@ -36,9 +36,8 @@ void lint_operands(const PlacedInstruction& p, std::size_t program_size, Diagnos
       diagnostics.warning(p.operand_at[slot], "the destination is a constant ('@'): writing it faults");
     } else if (i.opcode == If && slot == 1 && o.value != -1 &&
                (o.value < 1 || static_cast<std::size_t>(o.value) > program_size)) {
-      diagnostics.warning(p.operand_at[slot], "jump target " + std::to_string(o.value) +
-                                                  " is outside the program (" + program_range(program_size) +
-                                                  "): this jump faults");
+      diagnostics.warning(p.operand_at[slot], "jump target " + std::to_string(o.value) + " is outside the program (" +
+                                                  program_range(program_size) + "): this jump faults");
     } else if (i.opcode == Div && slot == 1 && o.value == 0) {
       diagnostics.warning(p.operand_at[slot], "the divisor is the constant 0: this division faults");
     }

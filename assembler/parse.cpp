@@ -110,16 +110,27 @@ class Parser {
         if (i == text.size()) break;
         const char e = text[i++];
         switch (e) {
-          case 'n': byte = '\n'; break;
-          case 't': byte = '\t'; break;
-          case 'r': byte = '\r'; break;
-          case '0': byte = '\0'; break;
-          case '\\': case '\'': case '"': byte = e; break;
+          case 'n':
+            byte = '\n';
+            break;
+          case 't':
+            byte = '\t';
+            break;
+          case 'r':
+            byte = '\r';
+            break;
+          case '0':
+            byte = '\0';
+            break;
+          case '\\':
+          case '\'':
+          case '"':
+            byte = e;
+            break;
           case 'x': {
             const int high = i < text.size() ? hex_digit(text[i]) : -1;
             const int low = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
-            if (high < 0 || low < 0)
-              return fail(lexer_.position_in(token, at), "'\\x' needs two hexadecimal digits");
+            if (high < 0 || low < 0) return fail(lexer_.position_in(token, at), "'\\x' needs two hexadecimal digits");
             byte = static_cast<char>(high * 16 + low);
             i += 2;
             break;
@@ -152,7 +163,7 @@ class Parser {
     }
     if (negative) value = -value;
     if (value < kInt32Min || value > kInt32Max)
-      return fail(at, "value " + std::string(text.substr(start - negative, i - start + negative)) +
+      return fail(at, "value " + shown(text.substr(start - negative, i - start + negative)) +
                           " is outside 32 bits (-2147483648 to 2147483647)");
     return true;
   }
@@ -204,7 +215,7 @@ class Parser {
       if (negative) term = -term;
       out.constant += term;
       if (out.constant > kSumLimit || out.constant < -kSumLimit)
-        return fail(token.at, "value " + std::string(text) + " is outside 32 bits (-2147483648 to 2147483647)");
+        return fail(token.at, "value " + shown(text) + " is outside 32 bits (-2147483648 to 2147483647)");
       if (i == text.size()) return true;
       if (text[i] != '+' && text[i] != '-')
         return fail(lexer_.position_in(token, i), "unexpected " + quoted(text.substr(i, 1)) + " in value " +
@@ -346,8 +357,7 @@ class Parser {
     std::size_t end = 0;
     std::vector<std::pair<char, std::size_t>> bytes;
     if (!decode_quoted(text, 0, end, [&](char byte, std::size_t at) { bytes.emplace_back(byte, at); })) return false;
-    if (end != text.text.size())
-      return fail(lexer_.position_in(text, end), "unexpected text after the string");
+    if (end != text.text.size()) return fail(lexer_.position_in(text, end), "unexpected text after the string");
     for (const auto& [byte, offset] : bytes) {
       const Position at = lexer_.position_in(text, offset);
       set(add(PutChar, at), 0, Immediate, static_cast<signed char>(byte), at);

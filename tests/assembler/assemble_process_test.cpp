@@ -53,25 +53,36 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "{src}:1:1: warning: the run can go on past the last instruction, which faults: end with 'halt' or "
                 "a jump\nputc @ 1\n^\n"},
-        Session{"LintReportsErrors", {"{src}", "--lint"}, "bad\n", 1, "", "{src}:1:1: error: unknown instruction 'bad'\nbad\n^\n"},
-        Session{"Help", {"--help"}, "", 0, kUsage, ""},
-        Session{"NoSource", {}, "", 2, "", kUsage},
+        Session{"LintReportsErrors",
+                {"{src}", "--lint"},
+                "bad\n",
+                1,
+                "",
+                "{src}:1:1: error: unknown instruction 'bad'\nbad\n^\n"},
+        Session{"Help", {"--help"}, "", 0, kUsage, ""}, Session{"NoSource", {}, "", 2, "", kUsage},
         Session{"TwoSources", {"{src}", "{src}"}, kSource, 2, "", kUsage},
         Session{"UnknownOption", {"-x", "{src}"}, kSource, 2, "", kUsage},
         Session{"OutputWithoutFile", {"{src}", "-o"}, kSource, 2, "", kUsage},
         Session{"LintWithOutput", {"--lint", "-o", "x", "{src}"}, kSource, 2, "", kUsage},
-        Session{"MissingSource", {"/nonexistent/src.asm"}, "", 2, "",
+        Session{"MissingSource",
+                {"/nonexistent/src.asm"},
+                "",
+                2,
+                "",
                 "assemble: cannot open /nonexistent/src.asm: No such file or directory\n"},
         Session{"DirectoryAsSource", {"/"}, "", 2, "", "assemble: cannot read /: Is a directory\n"},
-        Session{"UnwritableOutput", {"-o", "/nonexistent/out.txt", "{src}"}, kSource, 2, "",
+        Session{"UnwritableOutput",
+                {"-o", "/nonexistent/out.txt", "{src}"},
+                kSource,
+                2,
+                "",
                 "assemble: cannot write /nonexistent/out.txt: No such file or directory\n"}),
     [](const ::testing::TestParamInfo<Session>& info) { return info.param.name; });
 
 TEST(Files, OutputAndMapAreWritten) {
   TempDir dir;
   const std::string source = dir.write("src.asm", kSource);
-  const ProcessResult r =
-      run_process({ASSEMBLE, "-o", dir.path("out.txt"), "--map", dir.path("out.map"), source});
+  const ProcessResult r = run_process({ASSEMBLE, "-o", dir.path("out.txt"), "--map", dir.path("out.map"), source});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
@@ -85,8 +96,7 @@ TEST(Files, NothingIsWrittenOnErrors) {
   TempDir dir;
   const std::string source = dir.write("src.asm", kSource + "jmp @ x\n");
   write_file(dir.path("old.txt"), "old program\n");
-  const ProcessResult r =
-      run_process({ASSEMBLE, "-o", dir.path("old.txt"), "--map", dir.path("new.map"), source});
+  const ProcessResult r = run_process({ASSEMBLE, "-o", dir.path("old.txt"), "--map", dir.path("new.map"), source});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(read_file(dir.path("old.txt")), "old program\n");
@@ -96,8 +106,9 @@ TEST(Files, NothingIsWrittenOnErrors) {
 // What the real binary writes, the kit's runner executes as the source says.
 TEST(Files, TheRunnerRunsTheOutput) {
   TempDir dir;
-  const std::string source = dir.write("src.asm", ".array msg = \"hi!\"\n.cell i = msg\nloop: putc # i\n"
-                                                  "+ $ i @ 1 $ i\n< $ i @ msg+3 $ t\nif $ t @ loop\nhalt\n.cell t\n");
+  const std::string source = dir.write("src.asm",
+                                       ".array msg = \"hi!\"\n.cell i = msg\nloop: putc # i\n"
+                                       "+ $ i @ 1 $ i\n< $ i @ msg+3 $ t\nif $ t @ loop\nhalt\n.cell t\n");
   ASSERT_EQ(run_process({ASSEMBLE, "-o", dir.path("p.txt"), source}).exit_code, 0);
   const ProcessResult r = run_process({RUN, dir.path("p.txt")});
   EXPECT_EQ(r.exit_code, 0);

@@ -1,12 +1,13 @@
 // The assembler in-process: machine text passes through as the parser reads
 // it, what the assembly adds becomes the instructions a setter would count by
 // hand, and every diagnostic has a case.
+#include "assembler.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "assembler.h"
 #include "machine_parse.h"
 
 namespace {
@@ -53,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         // What faults only when it runs is the machine's business, not the parser's.
         Case{"FaultsPassThrough", "= $ -5 @ 1 if @ 1 @ 0 = @ 5 @ 1 / $ 0 @ 0 $ 8388608",
              "= $ -5 @ 1\nif @ 1 @ 0\n= @ 5 @ 1\n/ $ 0 @ 0 $ 8388608\n"},
-        Case{"Limits32Bits", "= $ 2147483647 @ -2147483648 puti @ 0",
-             "= $ 2147483647 @ -2147483648\nputi @ 0\n"}),
+        Case{"Limits32Bits", "= $ 2147483647 @ -2147483648 puti @ 0", "= $ 2147483647 @ -2147483648\nputi @ 0\n"}),
     name_of);
 
 TEST(MachineText, TenThousandInstructionsAreAccepted) {
@@ -88,8 +88,7 @@ TEST(RefusedMachineText, TenThousandAndOneInstructions) {
   for (int i = 0; i < 10001; ++i) source += "putc @ 65\n";
   const AssemblyResult r = assemble("p.txt", source);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.diagnostics,
-            "p.txt:10001:1: error: more than 10000 instructions: the program has 10001\nputc @ 65\n^\n");
+  EXPECT_EQ(r.diagnostics, "p.txt:10001:1: error: more than 10000 instructions: the program has 10001\nputc @ 65\n^\n");
 }
 
 // --- what the assembly adds ---
@@ -115,8 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LabelAsAValue", "= $ 0 @ there\nif @ 1 $ 0\nthere: halt\n", "= $ 0 @ 3\nif @ 1 $ 0\nif @ 1 @ -1\n"},
         Case{"CellsPlacedInOrderFromZero", ".cell a\n.array b 3\n.cell c\n= $ a @ b\n= # a $ c\n",
              "= $ 0 @ 1\n= # 0 $ 4\n"},
-        Case{"FixedCellsAreKeptFree", ".cell low\n.array fixed 2 at 1\n.cell next\n.cell at_5 at 5\n"
-                                      "puti $ low puti $ next puti $ fixed+1 puti $ at_5\n",
+        Case{"FixedCellsAreKeptFree",
+             ".cell low\n.array fixed 2 at 1\n.cell next\n.cell at_5 at 5\n"
+             "puti $ low puti $ next puti $ fixed+1 puti $ at_5\n",
              "puti $ 0\nputi $ 3\nputi $ 2\nputi $ 5\n"},
         Case{"FixedCellsMayOverlap", ".array whole 4 at 10\n.cell third at 12\nputi $ third\n", "puti $ 12\n"},
         Case{"LastCellOfMemory", ".cell last at 8388607\n.array before 8388607\nputi $ last puti $ before\n",
@@ -218,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
              "puti @ BIG+1\n       ^\n"},
         Case{"LeadingZero", "putc @ 010\n",
              "d.asm:1:8: error: a number has no leading zeros: '010'\nputc @ 010\n       ^\n"},
-        Case{"MinusZero", "putc @ 1+-0\n", "d.asm:1:10: error: '-0' is not a number; write 0\nputc @ 1+-0\n         ^\n"},
+        Case{"MinusZero", "putc @ 1+-0\n",
+             "d.asm:1:10: error: '-0' is not a number; write 0\nputc @ 1+-0\n         ^\n"},
         Case{"NotATerm", "putc @ +5\n",
              "d.asm:1:8: error: expected a number, a name or a character constant in '+5', found '+'\n"
              "putc @ +5\n       ^\n"},
@@ -310,6 +311,13 @@ TEST(Diagnostic, ALongLineIsShownAroundTheColumn) {
                                std::string(254, 'c') + "\n" + std::string(255, ' ') + "^\n");
 }
 
+TEST(Diagnostic, ALongTokenIsCutInTheMessage) {
+  const std::string token(100, 'x');
+  const AssemblyResult r = assemble("d.asm", token + "\n");
+  EXPECT_EQ(r.diagnostics,
+            "d.asm:1:1: error: unknown instruction '" + std::string(61, 'x') + "...'\n" + token + "\n^\n");
+}
+
 TEST(Diagnostic, ErrorsAfterAFailedLineAreStillFound) {
   const AssemblyResult r = assemble("d.asm", "putc @ 1 2\nputc @ 3\nputc $ -\n");
   EXPECT_EQ(r.diagnostics,
@@ -369,8 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
              "  ^\n"
              "l.asm:1:19: warning: jump target 0 is outside the program (1 to 2, or -1 to halt): this jump faults\n"
              "= $ -5 @ 1 if @ 1 @ 0\n                  ^\n"},
-        Case{"ErrorsComeInstead", "jmp @ x\nputc @ 1\n",
-             "l.asm:1:7: error: unknown name 'x'\njmp @ x\n      ^\n"}),
+        Case{"ErrorsComeInstead", "jmp @ x\nputc @ 1\n", "l.asm:1:7: error: unknown name 'x'\njmp @ x\n      ^\n"}),
     name_of);
 
 }  // namespace
