@@ -8,6 +8,7 @@
 #include <string>
 
 #include "check.h"
+#include "console_io.h"
 #include "describe.h"
 #include "options.h"
 #include "parser.h"
@@ -17,7 +18,6 @@
 #include "step_trace.h"
 #include "summary.h"
 #include "testlib.h"
-#include "console_io.h"
 
 namespace {
 

@@ -102,6 +102,6 @@ void check_map_fits(const Options& options) {
   if (options.map_file.empty()) return;
   const std::size_t described = source_map.places.size();
   if (described != static_cast<std::size_t>(code_l))
-    tracer_error("map " + options.map_file + " describes " + std::to_string(described) + " instructions, the program has " +
-                 std::to_string(code_l));
+    tracer_error("map " + options.map_file + " describes " + std::to_string(described) +
+                 " instructions, the program has " + std::to_string(code_l));
 }

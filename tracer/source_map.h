@@ -21,8 +21,8 @@ struct NamedCells {
 };
 
 struct SourceMap {
-  std::string source_name;           // the source file as the assembler was given it
-  std::vector<SourcePlace> places;   // places[n - 1] is instruction n
+  std::string source_name;          // the source file as the assembler was given it
+  std::vector<SourcePlace> places;  // places[n - 1] is instruction n
   std::vector<NamedCells> cells;
 };
 

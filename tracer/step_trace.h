@@ -10,7 +10,7 @@ struct TraceSettings {
   std::uint64_t limit = UINT64_MAX;  // steps traced at most
   std::int32_t first = 1;            // instructions traced: first to last
   std::int32_t last = 0;
-  std::int32_t stop_at = 0;          // 0: run to the end
+  std::int32_t stop_at = 0;  // 0: run to the end
 };
 
 // Untraced, the fast loop of scorer and run does the run; traced, the

@@ -77,8 +77,8 @@ std::string scorer_disagreement(const std::string& program, const std::string& t
   return diff.str();
 }
 
-std::string run_disagreement(const std::string& program, const std::string& traced_program,
-                             const std::string& input, const std::vector<std::string>& trace_options) {
+std::string run_disagreement(const std::string& program, const std::string& traced_program, const std::string& input,
+                             const std::vector<std::string>& trace_options) {
   const ProcessResult real = run_process({RUN, program}, input);
   std::vector<std::string> argv = tracer_command(trace_options);
   argv.push_back(traced_program);

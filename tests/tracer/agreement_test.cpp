@@ -1,6 +1,8 @@
 // The tracer stands in for scorer and run: on every example of the kit, from
 // its program text and from its assembly source, it must end with the same
 // outcome, output and score as the real programs.
+#include "agreement.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "agreement.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
@@ -81,9 +82,9 @@ TEST(Agreement, ScorerOnEveryExampleTask) {
       TempDir dir;
       for (const fs::path& traced : forms_of(folder / "program.txt"))
         for (const std::vector<std::string>& options : kWatched)
-          EXPECT_EQ(scorer_disagreement((folder / "program.txt").string(), traced.string(), output.string(), dir,
-                                        options),
-                    "")
+          EXPECT_EQ(
+              scorer_disagreement((folder / "program.txt").string(), traced.string(), output.string(), dir, options),
+              "")
               << traced << " on " << output;
     }
   }
@@ -152,8 +153,7 @@ TEST(Agreement, ScorerOnEdgesTheExamplesMiss) {
   TempDir dir;
   const std::string program = dir.write("program.txt", "if @ 1 @ -1");
   EXPECT_EQ(scorer_disagreement(program, program, dir.path("missing.out"), dir), "") << "no output file";
-  EXPECT_EQ(scorer_disagreement(dir.path("missing.txt"), dir.path("missing.txt"), program, dir), "")
-      << "no input file";
+  EXPECT_EQ(scorer_disagreement(dir.path("missing.txt"), dir.path("missing.txt"), program, dir), "") << "no input file";
 }
 
 }  // namespace

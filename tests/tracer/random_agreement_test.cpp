@@ -100,8 +100,8 @@ class ProgramShaper {
 
 // Tokens of integers that geti takes or rejects, and bytes for getc.
 std::string random_input(std::mt19937& random) {
-  static const char* const kPieces[] = {"0",   "1",   "-7", "42", "2147483647", "-2147483648", "2147483648",
-                                        "abc", "+3",  "07", "\xff", "\x80",      "\n",          "ok\n"};
+  static const char* const kPieces[] = {"0",   "1",  "-7", "42",   "2147483647", "-2147483648", "2147483648",
+                                        "abc", "+3", "07", "\xff", "\x80",       "\n",          "ok\n"};
   std::string input;
   for (int n = random() % 12; n > 0; --n) {
     input += kPieces[random() % std::size(kPieces)];
@@ -143,8 +143,8 @@ TEST(Agreement, RunOnRandomPrograms) {
   for (int i = 0; i < kPrograms; ++i) {
     TempDir dir;
     const std::string program = dir.write("program.txt", programs[i].text);
-    EXPECT_EQ(run_disagreement(program, program, programs[i].input, options_for(i)), "")
-        << "program " << i << ":\n" << programs[i].text;
+    EXPECT_EQ(run_disagreement(program, program, programs[i].input, options_for(i)), "") << "program " << i << ":\n"
+                                                                                         << programs[i].text;
   }
 }
 
@@ -154,8 +154,8 @@ TEST(Agreement, ScorerOnRandomPrograms) {
     TempDir dir;
     const std::string program = dir.write("program.txt", programs[i].text);
     const std::string output = dir.write("output.txt", programs[i].input);
-    EXPECT_EQ(scorer_disagreement(program, program, output, dir, options_for(i + 1)), "")
-        << "program " << i << ":\n" << programs[i].text;
+    EXPECT_EQ(scorer_disagreement(program, program, output, dir, options_for(i + 1)), "") << "program " << i << ":\n"
+                                                                                          << programs[i].text;
   }
 }
 
