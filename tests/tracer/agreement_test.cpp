@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
@@ -154,6 +155,21 @@ TEST(Agreement, ScorerOnEdgesTheExamplesMiss) {
   const std::string program = dir.write("program.txt", "if @ 1 @ -1");
   EXPECT_EQ(scorer_disagreement(program, program, dir.path("missing.out"), dir), "") << "no output file";
   EXPECT_EQ(scorer_disagreement(dir.path("missing.txt"), dir.path("missing.txt"), program, dir), "") << "no input file";
+}
+
+// A kept map must be what its source makes, as `assemble --map` run in the
+// folder writes it: the trace checks of the examples read it.
+TEST(ExampleMaps, AreWhatTheirSourcesAssembleTo) {
+  int maps = 0;
+  for (const fs::path& folder : task_folders()) {
+    const fs::path map = folder / "program.map";
+    if (!fs::exists(map)) continue;
+    ++maps;
+    const AssemblyResult result = assemble("program.asm", read_file((folder / "program.asm").string()));
+    ASSERT_TRUE(result.ok) << result.diagnostics;
+    EXPECT_EQ(result.map_text, read_file(map.string())) << map;
+  }
+  EXPECT_GE(maps, 1);
 }
 
 }  // namespace
