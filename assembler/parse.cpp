@@ -249,9 +249,28 @@ class Parser {
 
   // --- instructions ---
 
+  struct ParsedOperand {
+    AddressingMode mode = Immediate;
+    Value value;
+    Position at;
+  };
+
+  static ParsedOperand immediate(std::int64_t constant, Position at) {
+    ParsedOperand o;
+    o.value.constant = constant;
+    o.value.at = o.at = at;
+    return o;
+  }
+
+  static void put(DraftInstruction& d, int slot, const ParsedOperand& o) {
+    d.mode[slot] = o.mode;
+    d.value[slot] = o.value;
+    d.operand_at[slot] = o.at;
+  }
+
   // A mode token, then a value token. A token that cannot be a mode and starts
   // a new line is left for the next statement.
-  bool operand(const Token& mnemonic, AddressingMode& mode, Value& v, Position& at) {
+  bool operand(const Token& mnemonic, ParsedOperand& out) {
     const Lexer::Mark before = lexer_.mark();
     Token token;
     if (!lexer_.next(token))
@@ -264,11 +283,11 @@ class Parser {
       return fail(token.at, "expected an operand of " + quoted(mnemonic.text) + ": a mode '@', '$' or '#', found " +
                                 quoted(token.text));
     }
-    mode = static_cast<AddressingMode>(m);
-    at = token.at;
+    out.mode = static_cast<AddressingMode>(m);
+    out.at = token.at;
     Token number;
     if (!lexer_.next(number)) return fail(token.at, "the file ends before the value of this operand");
-    return value(number, v);
+    return value(number, out.value);
   }
 
   DraftInstruction& add(Opcode opcode, Position at) {
@@ -279,23 +298,13 @@ class Parser {
     return d;
   }
 
-  static void set(DraftInstruction& d, int slot, AddressingMode mode, std::int64_t constant, Position at) {
-    d.mode[slot] = mode;
-    d.value[slot].constant = constant;
-    d.value[slot].at = at;
-  }
-
-  // Operands into the given slots of a new instruction.
+  // An instruction whose operands are all written, into the given slots.
   bool machine(const Token& mnemonic, Opcode opcode, std::initializer_list<int> slots) {
-    DraftInstruction d{};
+    ParsedOperand operands[3];
     for (const int slot : slots)
-      if (!operand(mnemonic, d.mode[slot], d.value[slot], d.operand_at[slot])) return false;
-    DraftInstruction& added = add(opcode, mnemonic.at);
-    for (const int slot : slots) {
-      added.mode[slot] = d.mode[slot];
-      added.value[slot] = d.value[slot];
-      added.operand_at[slot] = d.operand_at[slot];
-    }
+      if (!operand(mnemonic, operands[slot])) return false;
+    DraftInstruction& d = add(opcode, mnemonic.at);
+    for (const int slot : slots) put(d, slot, operands[slot]);
     return true;
   }
 
@@ -308,13 +317,13 @@ class Parser {
     }
     if (token.text == "jmp" || token.text == "ret") {
       if (!machine(token, If, {1})) return false;
-      set(draft_.code.back(), 0, Immediate, 1, token.at);
+      put(draft_.code.back(), 0, immediate(1, token.at));
       return true;
     }
     if (token.text == "halt") {
       DraftInstruction& d = add(If, token.at);
-      set(d, 0, Immediate, 1, token.at);
-      set(d, 1, Immediate, -1, token.at);
+      put(d, 0, immediate(1, token.at));
+      put(d, 1, immediate(-1, token.at));
       return true;
     }
     if (token.text == "call") return call(token);
@@ -328,21 +337,16 @@ class Parser {
   // call TARGET RETURN-CELL: the return cell gets the number of the
   // instruction after the jump, and "ret RETURN-CELL" jumps back there.
   bool call(const Token& token) {
-    DraftInstruction jump{};
-    DraftInstruction store{};
-    if (!operand(token, jump.mode[1], jump.value[1], jump.operand_at[1])) return false;
-    if (!operand(token, store.mode[0], store.value[0], store.operand_at[0])) return false;
-    DraftInstruction& s = add(Assign, token.at);
-    s.mode[0] = store.mode[0];
-    s.value[0] = store.value[0];
-    s.operand_at[0] = store.operand_at[0];
-    set(s, 1, Immediate, 2, token.at);
-    s.value[1].plus_own_number = true;
-    DraftInstruction& j = add(If, token.at);
-    set(j, 0, Immediate, 1, token.at);
-    j.mode[1] = jump.mode[1];
-    j.value[1] = jump.value[1];
-    j.operand_at[1] = jump.operand_at[1];
+    ParsedOperand target, return_cell;
+    if (!operand(token, target) || !operand(token, return_cell)) return false;
+    DraftInstruction& store = add(Assign, token.at);
+    put(store, 0, return_cell);
+    ParsedOperand next = immediate(2, token.at);
+    next.value.plus_own_number = true;
+    put(store, 1, next);
+    DraftInstruction& jump = add(If, token.at);
+    put(jump, 0, immediate(1, token.at));
+    put(jump, 1, target);
     return true;
   }
 
@@ -360,7 +364,7 @@ class Parser {
     if (end != text.text.size()) return fail(lexer_.position_in(text, end), "unexpected text after the string");
     for (const auto& [byte, offset] : bytes) {
       const Position at = lexer_.position_in(text, offset);
-      set(add(PutChar, at), 0, Immediate, static_cast<signed char>(byte), at);
+      put(add(PutChar, at), 0, immediate(static_cast<signed char>(byte), at));
     }
     return true;
   }

@@ -59,17 +59,21 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 time_ms "$assemble" -o /dev/null "$tmp/source.asm" >/dev/null  # warm-up
 time_ms "$run" "$tmp/program.txt" >/dev/null
-: >"$tmp/a" ; : >"$tmp/r"
+: >"$tmp/a" ; : >"$tmp/r" ; : >"$tmp/t"
 for ((i = 0; i < runs; ++i)); do
   time_ms "$assemble" -o /dev/null "$tmp/source.asm" >>"$tmp/a"
   time_ms "$run" "$tmp/program.txt" >>"$tmp/r"
+  time_ms /bin/true >>"$tmp/t"
 done
-a=$(median <"$tmp/a") r=$(median <"$tmp/r")
+a=$(median <"$tmp/a") r=$(median <"$tmp/r") t=$(median <"$tmp/t")
 printf 'source: %d bytes, %d instructions; machine text: %d bytes\n' \
   "$(wc -c <"$tmp/source.asm")" "$lines" "$(wc -c <"$tmp/program.txt")"
 printf 'assemble (whole process), median of %d: %s ms\n' "$runs" "$a"
 printf 'run parsing the machine text (whole process), median of %d: %s ms\n' "$runs" "$r"
-awk -v a="$a" -v r="$r" 'BEGIN { printf "ratio assemble / parse: %.2f\n", a / r }'
+printf 'start-up of a process (/bin/true, the same way), median of %d: %s ms\n' "$runs" "$t"
+awk -v a="$a" -v r="$r" -v t="$t" 'BEGIN {
+  printf "ratio assemble / parse: %.2f; without start-up: %.2f ms / %.2f ms = %.2f\n", a / r, a - t, r - t, (a - t) / (r - t)
+}'
 
 if [[ $use_callgrind == 1 ]] && command -v valgrind >/dev/null; then
   ir() {

@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Sessions,
     ::testing::Values(
         Session{"ToStandardOutput", {"{src}"}, kSource, 0, kProgram, ""},
+        Session{"DashIsStandardOutput", {"-o", "-", "{src}"}, kSource, 0, kProgram, ""},
         Session{"Errors", {"{src}"}, "jmp @ x\n", 1, "", "{src}:1:7: error: unknown name 'x'\njmp @ x\n      ^\n"},
         Session{"LintClean", {"--lint", "{src}"}, kSource, 0, "", ""},
         Session{"LintWarns",
