@@ -25,23 +25,16 @@ repo=$(cd "$here/.." && pwd)
 build=$(cd "${1:-$repo/build}" && pwd)
 yardstick=${YARDSTICK:-$repo/../shared/yardstick}
 runs=${RUNS:-9}
-use_callgrind=${CALLGRIND:-1}
 scorer=$build/scorer/scorer
 eval_record=/tmp/_eval.score
 
-if [[ ! -f $yardstick/interp_fast.cpp || ! -f $yardstick/gen.py ]]; then
-  echo "no yardstick at $yardstick (interp_fast.cpp, gen.py): interpreter baseline skipped" >&2
-  exit 0
-fi
+source "$here/yardstick.sh"
+yardstick_present "$yardstick" "interpreter baseline" || exit 0
 [[ -x $scorer ]] || { echo "no scorer at $scorer" >&2; exit 1; }
-if [[ $use_callgrind == 1 ]] && ! command -v valgrind >/dev/null; then
-  echo "valgrind not found: instruction counts skipped" >&2
-  use_callgrind=0
-fi
+use_callgrind=$(callgrind_wanted "${CALLGRIND:-1}")
 
 tmp=$(mktemp -d /tmp/interpreter-bench.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
-source "$here/yardstick.sh"
 yardstick_setup "$yardstick"
 kit() { "$scorer" "$tmp/$1.prog" "$tmp/$1.out" "$tmp/$1.out" >/dev/null 2>&1 || true; }
 

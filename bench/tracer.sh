@@ -27,23 +27,16 @@ build=$(cd "${1:-$repo/build}" && pwd)
 yardstick=${YARDSTICK:-$repo/../shared/yardstick}
 runs=${RUNS:-9}
 trace_runs=${TRACE_RUNS:-3}
-use_callgrind=${CALLGRIND:-1}
 trace=$build/tracer/trace
 
-if [[ ! -f $yardstick/interp_fast.cpp || ! -f $yardstick/gen.py ]]; then
-  echo "no yardstick at $yardstick (interp_fast.cpp, gen.py): tracer benchmark skipped" >&2
-  exit 0
-fi
+source "$here/yardstick.sh"
+yardstick_present "$yardstick" "tracer benchmark" || exit 0
 [[ -x $trace ]] || { echo "no trace at $trace" >&2; exit 1; }
-if [[ $use_callgrind == 1 ]] && ! command -v valgrind >/dev/null; then
-  echo "valgrind not found: instruction counts skipped" >&2
-  use_callgrind=0
-fi
+use_callgrind=$(callgrind_wanted "${CALLGRIND:-1}")
 
 tmp=$(mktemp -d /tmp/tracer-bench.XXXXXX)
 trace_file=$(mktemp "${TRACE_DIR:-/var/tmp}/tracer-bench-trace.XXXXXX")
 trap 'rm -rf "$tmp" "$trace_file"' EXIT
-source "$here/yardstick.sh"
 yardstick_setup "$yardstick"
 untraced() { "$trace" --scorer "$tmp/$1.prog" "$tmp/$1.out" >/dev/null 2>"$tmp/summary.txt" || true; }
 traced() { "$trace" --trace --scorer "$tmp/$1.prog" "$tmp/$1.out" >/dev/null 2>"$trace_file" || true; }

@@ -1,5 +1,8 @@
 # Sourced by the benchmarks that measure against the yardstick interpreter
 # core: builds it and its programs into $tmp and times whole processes.
+#   yardstick_present DIR WHAT      false, saying that WHAT is skipped, where
+#                                   DIR holds no yardstick
+#   callgrind_wanted FLAG           1 when FLAG is 1 and valgrind is there
 #   yardstick_setup YARDSTICK_DIR   compiles $tmp/interp_fast, writes the
 #                                   programs arith, indirect, jumps, div
 #   timed FUNCTION PROGRAM          microseconds of one call
@@ -7,6 +10,21 @@
 #   callgrind_ir COMMAND...         instructions of the whole process
 
 yardstick_programs=(arith indirect jumps div)
+
+yardstick_present() {
+  [[ -f $1/interp_fast.cpp && -f $1/gen.py ]] && return 0
+  echo "no yardstick at $1 (interp_fast.cpp, gen.py): $2 skipped" >&2
+  return 1
+}
+
+callgrind_wanted() {
+  if [[ $1 == 1 ]] && ! command -v valgrind >/dev/null; then
+    echo "valgrind not found: instruction counts skipped" >&2
+    echo 0
+    return
+  fi
+  echo "$1"
+}
 
 yardstick_setup() {
   "${CXX:-g++}" -O2 -DHUGE_DATA "$1/interp_fast.cpp" -o "$tmp/interp_fast"
