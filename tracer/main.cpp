@@ -90,19 +90,19 @@ int main(int argc, char* argv[]) {
   static char trace_buffer[1 << 16];
   std::setvbuf(stderr, trace_buffer, _IOFBF, sizeof trace_buffer);
   const Options options = parse_options(argc, argv);
-  std::string machine_text = prepare_program(options);
+  std::string program_file = prepare_program(options);
   set_judged_as(options.mode);
   set_verdict_handler(finish_with_verdict);
 
   if (options.mode == RunAs::scorer) {
     std::string output = options.contestant_output, answer = options.answer;
-    char* library_args[] = {argv[0], machine_text.data(), output.data(), answer.data(), nullptr};
+    char* library_args[] = {argv[0], program_file.data(), output.data(), answer.data(), nullptr};
     registerTestlibCmd(4, library_args);
     expect_score_line();
   } else {
     redirect_console(options);
     char stdout_name[] = "stdout";
-    char* library_args[] = {argv[0], machine_text.data(), stdout_name, nullptr};
+    char* library_args[] = {argv[0], program_file.data(), stdout_name, nullptr};
     registerInteraction(3, library_args);
   }
   remove_temporary_program();
