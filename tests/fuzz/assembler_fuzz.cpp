@@ -30,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (first.ok != again.ok || first.machine_text != again.machine_text || first.map_text != again.map_text ||
       first.diagnostics != again.diagnostics)
     std::abort();
+  // The linter reports the errors of assembly instead of its warnings.
   const LintResult linted = lint("fuzz.asm", source);
-  if (first.ok == (linted.diagnostics.find(": error: ") != std::string::npos)) std::abort();
+  if (!first.ok && (linted.clean || linted.diagnostics != first.diagnostics)) std::abort();
+  if (first.ok && !first.diagnostics.empty()) std::abort();
 
   std::vector<Instruction> as_machine_text;
   const bool parsed = parse_with_machine(source, as_machine_text);
