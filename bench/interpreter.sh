@@ -25,45 +25,22 @@ repo=$(cd "$here/.." && pwd)
 build=$(cd "${1:-$repo/build}" && pwd)
 yardstick=${YARDSTICK:-$repo/../shared/yardstick}
 runs=${RUNS:-9}
-use_callgrind=${CALLGRIND:-1}
 scorer=$build/scorer/scorer
 eval_record=/tmp/_eval.score
 
-if [[ ! -f $yardstick/interp_fast.cpp || ! -f $yardstick/gen.py ]]; then
-  echo "no yardstick at $yardstick (interp_fast.cpp, gen.py): interpreter baseline skipped" >&2
-  exit 0
-fi
+source "$here/yardstick.sh"
+yardstick_present "$yardstick" "interpreter baseline" || exit 0
 [[ -x $scorer ]] || { echo "no scorer at $scorer" >&2; exit 1; }
-if [[ $use_callgrind == 1 ]] && ! command -v valgrind >/dev/null; then
-  echo "valgrind not found: instruction counts skipped" >&2
-  use_callgrind=0
-fi
+use_callgrind=$(callgrind_wanted "${CALLGRIND:-1}")
 
 tmp=$(mktemp -d /tmp/interpreter-bench.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
-"${CXX:-g++}" -O2 -DHUGE_DATA "$yardstick/interp_fast.cpp" -o "$tmp/interp_fast"
-python3 "$yardstick/gen.py" interp "$tmp" >/dev/null
-programs=(arith indirect jumps div)
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
+yardstick_setup "$yardstick"
 kit() { "$scorer" "$tmp/$1.prog" "$tmp/$1.out" "$tmp/$1.out" >/dev/null 2>&1 || true; }
-yard() { "$tmp/interp_fast" "$tmp/$1.prog" "$tmp/$1.out" >"$tmp/yard.txt" 2>&1 || true; }
-timed() { # command program -> microseconds
-  local t0 t1
-  t0=$(now_us)
-  "$1" "$2"
-  t1=$(now_us)
-  echo $((t1 - t0))
-}
-callgrind_ir() { # command...
-  valgrind --tool=callgrind --callgrind-out-file="$tmp/cg.out" "$@" >/dev/null 2>&1 || true
-  awk '/^(summary|totals):/ { print $2; exit }' "$tmp/cg.out"
-}
 
 failures=0
 printf '%-9s %9s %12s %12s %9s %9s %9s\n' program steps "kit ns/step" "yard ns/step" ratio "kit Ir" "yard Ir"
-for p in "${programs[@]}"; do
+for p in "${yardstick_programs[@]}"; do
   steps=$(cat "$tmp/$p.steps")
   # Both must agree with the generator: the step count and every check "ok".
   kit "$p"

@@ -21,7 +21,9 @@
 # For `scorer` and the comparators the content is /tmp/_eval.score.  For
 # `run` the arguments are the program file and, optionally, the file given
 # as standard input (empty input otherwise); the content is standard output
-# followed by standard error.  Empty lines at the end of a block are ignored.
+# followed by standard error.  For `trace` the arguments are its own, its
+# standard input is empty, and the content is standard output followed by
+# standard error; it must leave no eval record.  Empty lines at the end of a block are ignored.
 #
 # Exit status: 0 all checks passed; 1 at least one failed; 77 none failed but
 # some were skipped because their program was not given (e.g. not built).
@@ -60,7 +62,7 @@ run_block() {
     local -a words
     read -r -a words <<<"$header"
     local name=${words[0]}
-    local -a args=("${words[@]:1}")
+    local -a args=("${words[@]:1}") args_to_check
     local label="$where: $header"
 
     # empty lines at the end of a block are layout, not content
@@ -82,7 +84,9 @@ run_block() {
         return
     fi
     local f
-    for f in "${args[@]}"; do
+    # trace's arguments are options too; a missing file shows in its exit code
+    [[ $name == trace ]] && args_to_check=() || args_to_check=("${args[@]}")
+    for f in "${args_to_check[@]}"; do
         if ! (cd "$dir" && [[ -e $f ]]); then
             fail "$label: file $f does not exist"
             return
@@ -102,6 +106,15 @@ run_block() {
         (cd "$dir" && "$exe" "${args[0]}" <"$input" >"$work/out" 2>"$work/err")
         got_exit=$?
         cat "$work/out" "$work/err" >"$actual"
+    elif [[ $name == trace ]]; then
+        rm -f "$record"
+        (cd "$dir" && "$exe" "${args[@]}" </dev/null >"$work/out" 2>"$work/err")
+        got_exit=$?
+        cat "$work/out" "$work/err" >"$actual"
+        if [[ -e $record ]]; then
+            fail "$label: wrote $record"
+            return
+        fi
     else
         rm -f "$record"
         (cd "$dir" && "$exe" "${args[@]}" </dev/null >"$work/out" 2>"$work/err")

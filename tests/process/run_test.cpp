@@ -6,36 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "console_session.h"
 #include "process.h"
 #include "surroundings.h"
 
 namespace {
 
-struct Session {
-  std::string name;
-  std::vector<std::string> args;  // "{prog}" stands for the program file
-  std::string program;
-  std::string input;
-  std::string out;
-  std::string err;
-  int exit_code;
-};
-
-void PrintTo(const Session& c, std::ostream* os) { *os << c.name; }
-
 class RunSessions : public ::testing::TestWithParam<Session> {};
 
-TEST_P(RunSessions, WriteStreamsAndExit) {
-  const Session& s = GetParam();
-  TempDir dir;
-  const std::string program = dir.write("prog.txt", s.program);
-  std::vector<std::string> argv{RUN};
-  for (const std::string& a : s.args) argv.push_back(a == "{prog}" ? program : a);
-  const ProcessResult r = run_process(argv, s.input);
-  EXPECT_EQ(r.exit_code, s.exit_code);
-  EXPECT_EQ(r.out, s.out);
-  EXPECT_EQ(r.err, s.err);
-}
+TEST_P(RunSessions, WriteStreamsAndExit) { expect_session(RUN, GetParam()); }
 
 const std::string kHalt = " if @ 1 @ -1";
 const std::string kUsage = "FAIL Program must be run with the following arguments: <source-code-file>\n";

@@ -1,0 +1,111 @@
+#include "options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "program_source.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: trace [options] PROGRAM                        as run: standard input and output\n"
+    "       trace [options] --scorer INPUT OUTPUT [ANSWER] as scorer: the contestant's OUTPUT is read\n"
+    "options:\n"
+    "  --input FILE     as run: read the machine's input from FILE\n"
+    "  --output FILE    as run: write the machine's output to FILE\n"
+    "  --map FILE       the program is machine text and FILE the assembler's map of it\n"
+    "  --asm            the program is assembly source (the default for a name ending in .asm)\n"
+    "  --trace          write one line per executed step on standard error\n"
+    "  --limit N        trace at most N steps (implies --trace)\n"
+    "  --only A[:B]     trace only instructions A to B, numbers or labels (implies --trace)\n"
+    "  --stop-at I      end the run when instruction I (a number or a label) is reached\n";
+
+bool ends_with(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+std::uint64_t step_count(const char* text) {
+  std::uint64_t n = 0;
+  const char* end = text + std::strlen(text);
+  const auto [rest, status] = std::from_chars(text, end, n);
+  if (status != std::errc() || rest != end || end == text) tracer_error("--limit takes a number of steps");
+  return n;
+}
+
+void set_range(Options& o, std::string_view range) {
+  const std::size_t colon = range.find(':');
+  o.trace_first = range.substr(0, colon);
+  o.trace_last = colon == std::string_view::npos ? o.trace_first : std::string(range.substr(colon + 1));
+  if (o.trace_first.empty() || o.trace_last.empty()) tracer_error("--only takes A or A:B");
+}
+
+}  // namespace
+
+void tracer_error(const std::string& message) {
+  remove_temporary_program();
+  std::fflush(stdout);
+  std::fprintf(stderr, "trace: %s\n", message.c_str());
+  std::exit(kTracerErrorStatus);
+}
+
+Options parse_options(int argc, char* argv[]) {
+  Options o;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    // The option's value, which must follow it.
+    const auto value = [&]() -> const char* {
+      if (i + 1 >= argc) tracer_error(std::string(arg) + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else if (arg == "--scorer") {
+      o.mode = RunAs::scorer;
+    } else if (arg == "--input") {
+      o.input_file = value();
+    } else if (arg == "--output") {
+      o.output_file = value();
+    } else if (arg == "--map") {
+      o.map_file = value();
+    } else if (arg == "--asm") {
+      o.assembly = true;
+    } else if (arg == "--trace") {
+      o.trace = true;
+    } else if (arg == "--limit") {
+      o.trace_limit = step_count(value());
+      o.trace = true;
+    } else if (arg == "--only") {
+      set_range(o, value());
+      o.trace = true;
+    } else if (arg == "--stop-at") {
+      o.stop_at = value();
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::fputs(kUsage, stderr);
+      tracer_error("unknown option " + std::string(arg));
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  const std::size_t wanted_min = o.mode == RunAs::scorer ? 2 : 1;
+  const std::size_t wanted_max = o.mode == RunAs::scorer ? 3 : 1;
+  if (files.size() < wanted_min || files.size() > wanted_max) {
+    std::fputs(kUsage, stderr);
+    tracer_error(o.mode == RunAs::scorer ? "--scorer takes INPUT OUTPUT [ANSWER]" : "one PROGRAM file expected");
+  }
+  if (o.mode == RunAs::scorer && !(o.input_file.empty() && o.output_file.empty()))
+    tracer_error("--input and --output are for a run as run; as scorer the machine reads OUTPUT");
+  if (!o.map_file.empty() && o.assembly) tracer_error("--map is for machine text, --asm for assembly: not both");
+  o.program = files[0];
+  if (o.mode == RunAs::scorer) {
+    o.contestant_output = files[1];
+    o.answer = files.size() > 2 ? files[2] : files[1];
+  }
+  if (o.map_file.empty() && ends_with(o.program, ".asm")) o.assembly = true;
+  return o;
+}

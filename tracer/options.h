@@ -1,0 +1,33 @@
+// The tracer's command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class RunAs { run, scorer };
+
+struct Options {
+  RunAs mode = RunAs::run;
+  std::string program;            // as run: the program file; as scorer: the test's input file
+  std::string contestant_output;  // as scorer: the machine's input
+  std::string answer;             // as scorer: passed on like scorer's third file, never read
+  std::string input_file;         // as run: instead of standard input
+  std::string output_file;        // as run: instead of standard output
+  std::string map_file;           // the program is machine text with the assembler's map
+  bool assembly = false;          // the program is assembly source
+  bool trace = false;
+  std::uint64_t trace_limit = UINT64_MAX;  // steps traced at most
+  // Instruction references (numbers or labels), resolved once the program is read.
+  std::string trace_first;
+  std::string trace_last;
+  std::string stop_at;
+};
+
+// Reads the command line; a malformed one ends the process with the usage text.
+Options parse_options(int argc, char* argv[]);
+
+// The tracer's own errors (not verdicts of the machine): message on standard
+// error, exit status 4.
+[[noreturn]] void tracer_error(const std::string& message);
+
+constexpr int kTracerErrorStatus = 4;

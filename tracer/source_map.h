@@ -1,0 +1,38 @@
+// The assembler's map: where each instruction came from in the setter's
+// source, and the names of cells. It lets the tracer speak in source lines and
+// label names instead of instruction numbers and addresses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SourcePlace {
+  int line = 0;
+  int column = 0;
+  std::vector<std::string> labels;  // labels defined at the instruction
+};
+
+struct NamedCells {
+  std::string name;
+  std::int32_t address = 0;
+  std::int32_t length = 1;  // 1 for a cell, more for an array
+};
+
+struct SourceMap {
+  std::string source_name;          // the source file as the assembler was given it
+  std::vector<SourcePlace> places;  // places[n - 1] is instruction n
+  std::vector<NamedCells> cells;
+};
+
+// Reads the text of a map ("regmachine-map 1", then f, i and c records). On a
+// malformed map returns false and says why, naming the line.
+bool parse_map(std::string_view text, SourceMap& map, std::string& error);
+
+// Instruction n's place, or nullptr when the map has none for it.
+const SourcePlace* place_of(const SourceMap& map, std::int32_t instruction);
+// The instruction a label is defined at, or 0 when no such label exists.
+std::int32_t instruction_of_label(const SourceMap& map, std::string_view label);
+// The name of the cell at `address`: "total", "buf+3"; empty when it has none.
+std::string cell_name(const SourceMap& map, std::int32_t address);

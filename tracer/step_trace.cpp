@@ -1,0 +1,227 @@
+// A trace line grows as the step runs: the instruction when it starts, then
+// each operand read, input, output and cell written, in the order the machine
+// does them. So a step cut short by a fault or a verdict still shows how far
+// it got.
+#include "step_trace.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "describe.h"
+#include "memory.h"
+#include "program.h"
+#include "reference_loop.h"
+#include "run_record.h"
+#include "summary.h"
+
+namespace {
+
+// Counts every step for the summary; traces the steps the settings ask for.
+class StepTracer final : public StepObserver {
+ public:
+  explicit StepTracer(const TraceSettings& settings) : settings_(settings) {
+    run_record.executed.assign(code_l + 1, 0);
+    if (!settings.trace) return;
+    heads_.resize(code_l + 1);
+    for (std::int32_t n = 1; n <= code_l; ++n)
+      heads_[n] = " instr " + instruction_place(n) + ": " + instruction_text(n);
+  }
+
+  void step_started(std::int32_t step, std::int32_t instruction) override {
+    end_line();
+    run_record.steps = step;
+    run_record.instruction = instruction;
+    ++run_record.executed[instruction];
+    if (instruction == settings_.stop_at) {
+      // The step has not run: it is not counted as executed.
+      run_record.steps = step - 1;
+      --run_record.executed[instruction];
+      finish_stopped();
+    }
+    if (!settings_.trace || traced_ >= settings_.limit) return;
+    if (instruction < settings_.first || instruction > settings_.last) return;
+    ++traced_;
+    line_open_ = true;
+    line_ = "step ";
+    append_number(step);
+    line_ += heads_[instruction];
+  }
+
+  void operand_read(const OperandRead& read) override {
+    if (!line_open_) return;
+    switch (read.mode) {
+      case Immediate:
+        line_ += " | @";
+        break;
+      case Direct:
+        line_ += " | $";
+        append_cell(read.address);
+        line_ += '=';
+        break;
+      default:
+        line_ += " | #";
+        append_cell(read.pointer_cell);
+        line_ += "->";
+        append_cell(read.address);
+        line_ += '=';
+    }
+    append_number(read.value);
+  }
+
+  void cell_written(std::int32_t address, std::int32_t value) override {
+    if (!line_open_) return;
+    line_ += " | [";
+    append_cell(address);
+    line_ += "]:=";
+    append_number(value);
+  }
+
+  void input_read(IoKind kind, std::int32_t value) override {
+    if (!line_open_) return;
+    line_ += " | in ";
+    append_value(kind, value);
+  }
+
+  void output_written(IoKind kind, std::int32_t value) override {
+    if (!line_open_) return;
+    line_ += " | out ";
+    // putc writes the low 8 bits: the byte, as getc would read it back.
+    append_value(kind, kind == IoKind::Char ? static_cast<signed char>(value) : value);
+  }
+
+  void run_ended(const RunOutcome&) override { end_line(); }
+
+  void end_line() {
+    if (!line_open_) return;
+    line_ += '\n';
+    std::fwrite(line_.data(), 1, line_.size(), stderr);
+    line_open_ = false;
+  }
+
+ private:
+  void append_number(std::int32_t n) {
+    char digits[16];
+    line_.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+  }
+
+  // "12" or "12(total)".
+  void append_cell(std::int32_t address) {
+    append_number(address);
+    if (source_map.cells.empty()) return;
+    const std::string name = cell_name(source_map, address);
+    if (!name.empty()) line_ += "(" + name + ")";
+  }
+
+  // A byte read or written is shown as itself too when printable: "65 'A'".
+  void append_value(IoKind kind, std::int32_t value) {
+    append_number(value);
+    if (kind != IoKind::Char || value <= 32 || value >= 127) return;
+    line_ += " '";
+    line_ += static_cast<char>(value);
+    line_ += '\'';
+  }
+
+  const TraceSettings& settings_;
+  std::vector<std::string> heads_;  // heads_[n]: how a trace line of instruction n begins
+  std::uint64_t traced_ = 0;
+  // The line of the step running, written out when the step is over.
+  std::string line_;
+  bool line_open_ = false;
+};
+
+StepTracer* active_tracer = nullptr;
+
+// An untraced run goes without an observer, at the reference loop's full
+// speed; its outcome tells how a fault came about. Only the summaries that
+// need more (the counts of an exhausted budget, the step whose input was
+// rejected) run the program again, observed, on the same input, which the
+// first run keeps as the values the machine read.
+class RecordingIo final : public MachineIo {
+ public:
+  explicit RecordingIo(MachineIo& io) : io_(io) {}
+  char read_char() override {
+    const char c = io_.read_char();
+    inputs.push_back(c);
+    return c;
+  }
+  std::int32_t read_int() override {
+    const std::int32_t n = io_.read_int();
+    inputs.push_back(n);
+    return n;
+  }
+  void write_char(char c) override { io_.write_char(c); }
+  void write_int(std::int32_t n) override { io_.write_int(n); }
+
+  std::vector<std::int32_t> inputs;
+
+ private:
+  MachineIo& io_;
+};
+
+// The read that the first run could not complete: its input was rejected.
+struct InputRejected {};
+
+class ReplayIo final : public MachineIo {
+ public:
+  explicit ReplayIo(const std::vector<std::int32_t>& inputs) : inputs_(inputs) {}
+  char read_char() override { return static_cast<char>(next()); }
+  std::int32_t read_int() override { return next(); }
+  void write_char(char) override {}
+  void write_int(std::int32_t) override {}
+
+ private:
+  std::int32_t next() {
+    if (next_ == inputs_.size()) throw InputRejected{};
+    return inputs_[next_++];
+  }
+  const std::vector<std::int32_t>& inputs_;
+  std::size_t next_ = 0;
+};
+
+RecordingIo* unobserved_run = nullptr;
+
+// Runs the program again from a fresh memory, counting its steps.
+void replay(const std::vector<std::int32_t>& inputs) {
+  std::memset(data, 0, sizeof data);
+  const TraceSettings counting;
+  StepTracer counter(counting);
+  ReplayIo io(inputs);
+  run_reference(io, counter);
+}
+
+}  // namespace
+
+void traced_run(MachineIo& io, const TraceSettings& settings) {
+  if (!settings.trace && settings.stop_at == 0) {
+    RecordingIo recording(io);
+    unobserved_run = &recording;
+    run_record.outcome = run_reference(recording);
+    unobserved_run = nullptr;
+    run_record.ended = true;
+    run_record.steps = run_record.outcome.steps;
+    run_record.instruction = run_record.outcome.instruction;
+    if (run_record.outcome.end == RunEnd::BudgetExhausted) replay(recording.inputs);
+  } else {
+    StepTracer tracer(settings);
+    active_tracer = &tracer;
+    run_record.outcome = run_reference(io, tracer);
+    run_record.ended = true;
+    active_tracer = nullptr;
+  }
+  end_with_verdict(run_record.outcome);
+}
+
+void explain_cut_run() {
+  if (active_tracer != nullptr) active_tracer->end_line();
+  if (unobserved_run == nullptr) return;
+  RecordingIo& recording = *unobserved_run;
+  unobserved_run = nullptr;
+  try {
+    replay(recording.inputs);
+  } catch (const InputRejected&) {
+    // The observer has seen the step that read it.
+  }
+}
