@@ -16,7 +16,10 @@ int score = 0;
 void score_test(MachineIo& io) {
   read_program();
   run(io);
+  score_ok_lines();
+}
 
+void score_ok_lines() {
   const int count = pout.ok_lines();
   // The score is set before the verdict: it stays whatever the library then
   // makes of the verdict.

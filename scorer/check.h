@@ -9,3 +9,6 @@ extern int score;
 
 // Ends with the check's verdict; `io` is the machine's binding (ScorerIo).
 [[noreturn]] void score_test(MachineIo& io);
+
+// Ends with the verdict of the "ok" lines that a halted run printed.
+[[noreturn]] void score_ok_lines();

@@ -102,3 +102,8 @@ struct Verdict {
 // A handler must not return; it may throw.
 using VerdictHandler = void (*)(const Verdict& verdict);
 void set_verdict_handler(VerdictHandler handler);
+
+// The prefix of a verdict's message line and its exit code, as the library
+// writes them; a handler that reports in the library's place uses these.
+const char* verdict_prefix(TResult result);
+int verdict_exit_code(TResult result);

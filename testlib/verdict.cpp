@@ -164,3 +164,7 @@ void quitp(double points, const char* format, ...) {
   std::string text = points_text(points);
   raise_verdict(_points, message.empty() ? text : text + " " + message, text);
 }
+
+const char* verdict_prefix(TResult result) { return outcome_of(result).prefix; }
+
+int verdict_exit_code(TResult result) { return outcome_of(result).exit_code; }

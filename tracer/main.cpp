@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kFullMarks = 10;
-
 // The binding of scorer, with the machine's output also on standard output,
 // where the setter sees what the program printed.
 class ShownScorerIo final : public MachineIo {
@@ -72,17 +70,6 @@ TraceSettings trace_settings(const Options& options) {
   return s;
 }
 
-// What scorer does once the program has halted: the "ok" lines give the score.
-[[noreturn]] void score_output() {
-  const int count = pout.ok_lines();
-  if (count >= kFullMarks) {
-    score = kFullMarks;
-    quitf(_ok, "there are %d lines \"ok\"", count);
-  }
-  score = count;
-  quitp(count / 10.0, "there are %d lines \"ok\"", count);
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -113,7 +100,7 @@ int main(int argc, char* argv[]) {
   if (options.mode == RunAs::scorer) {
     ShownScorerIo io;
     traced_run(io, settings);
-    score_output();
+    score_ok_lines();
   }
   ConsoleIo io;
   traced_run(io, settings);

@@ -23,31 +23,6 @@ namespace {
 RunAs judged_as = RunAs::run;
 bool score_line_due = false;
 
-// The message line's prefix and the exit status of each verdict, as the
-// library writes them.
-struct VerdictForm {
-  const char* prefix;
-  int exit_status;
-};
-
-VerdictForm form_of(TResult result) {
-  switch (result) {
-    case _ok:
-      return {"ok ", 0};
-    case _wa:
-      return {"wrong answer ", 1};
-    case _pe:
-    case _dirt:
-    case _unexpected_eof:
-      return {"wrong output format ", 2};
-    case _points:
-      return {"points ", 0};
-    case _fail:
-      break;
-  }
-  return {"FAIL ", 3};
-}
-
 constexpr std::size_t kMostExecuted = 10;
 constexpr std::size_t kStateCells = 64;
 
@@ -189,12 +164,11 @@ void expect_score_line() { score_line_due = true; }
 
 void finish_with_verdict(const Verdict& verdict) {
   print_summary(&verdict);
-  const VerdictForm form = form_of(verdict.result);
   // The message is written whole: a token in it may hold any byte, NUL included.
-  const std::string line = std::string("message: ") + form.prefix + verdict.message + "\n";
+  const std::string line = std::string("message: ") + verdict_prefix(verdict.result) + verdict.message + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   if (judged_as == RunAs::scorer && score_line_due) std::fprintf(stderr, "score: %d\n", score);
-  end_process(form.exit_status);
+  end_process(verdict_exit_code(verdict.result));
 }
 
 void finish_with_halt() {
