@@ -156,12 +156,8 @@ TEST_P(UnreadableFile, CanNotBeOpened) {
   const std::string locked = scratch.dir.write("locked", "1\n");
   chmod(locked.c_str(), 0);
   const CheckerSandbox sandbox(scratch.dir);
-  const std::vector<std::string> as_nobody{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                                           "--clear-groups",   program.path,    "/no/input"};
   auto run = [&](const std::string& out, const std::string& ans) {
-    std::vector<std::string> argv = as_nobody;
-    argv.insert(argv.end(), {out, ans});
-    return sandbox.run(argv, {}, 10);
+    return sandbox.run(as_nobody({program.path, "/no/input", out, ans}), {}, 10);
   };
 
   ProcessResult r = run(locked, scratch.path("one"));

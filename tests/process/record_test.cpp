@@ -105,7 +105,7 @@ TEST_P(Record, ThatLinksToAFullDeviceIsAFailure) {
   const ProcessResult run = sandbox.run(scratch.right_check(checker));
   EXPECT_EQ(run.exit_code, checker.failed_status);
   EXPECT_EQ(run.err, "");
-  if (!can_run_as_nobody()) return;
+  if (!cannot_run_as_nobody(checker.path).empty()) return;
   // The link of the directory's owner is followed for every user.
   EXPECT_EQ(sandbox.run(as_nobody(scratch.right_check(checker))).exit_code, checker.failed_status);
 }
@@ -118,7 +118,7 @@ TEST_P(Record, CutShortByAFileSizeLimitIsEmptied) {
     write_file(sandbox.record_path(), stale_record);
     const FileSizeLimit file_size_limit(limit);
     expect_failed_with_empty_record(sandbox.run(scratch.right_check(checker)));
-    if (can_run_as_nobody()) {
+    if (cannot_run_as_nobody(checker.path).empty()) {
       write_file(sandbox.record_path(), stale_record);
       chmod(sandbox.record_path().c_str(), 0666);
       expect_failed_with_empty_record(sandbox.run(as_nobody(scratch.right_check(checker))));
@@ -136,7 +136,7 @@ TEST_P(Record, InAFullTmpIsEmptied) {
   ASSERT_EQ(unlink(sandbox.record_path().c_str()), 0);
   capped.fill();
   expect_failed_with_empty_record(sandbox.run(scratch.right_check(checker)));
-  if (!can_run_as_nobody()) return;
+  if (!cannot_run_as_nobody(checker.path).empty()) return;
   ASSERT_EQ(unlink(sandbox.record_path().c_str()), 0);
   expect_failed_with_empty_record(sandbox.run(as_nobody(scratch.right_check(checker))));
 }
@@ -179,7 +179,7 @@ const PlantedLink planted_links[] = {
 };
 
 TEST_P(Record, ASymlinkIsFollowedOnlyWhenItsOwnerIsTrusted) {
-  if (!can_run_as_nobody()) GTEST_SKIP() << "needs root, a private mount namespace and setpriv";
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
   for (const PlantedLink& link : planted_links) {
     SCOPED_TRACE(link.name);
     const std::string target = scratch.dir.write(std::string("target-") + link.name, "a file of its owner\n");
@@ -199,7 +199,7 @@ TEST_P(Record, ASymlinkIsFollowedOnlyWhenItsOwnerIsTrusted) {
 }
 
 TEST_P(Record, OfAnotherUserIsRefusedAndKeepsItsContent) {
-  if (!can_run_as_nobody()) GTEST_SKIP() << "needs root, a private mount namespace and setpriv";
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
   write_file(sandbox.record_path(), stale_record);
   chmod(sandbox.record_path().c_str(), 0644);
   expect_refused(sandbox.run(as_nobody(scratch.right_check(checker))), stale_record);
@@ -208,7 +208,7 @@ TEST_P(Record, OfAnotherUserIsRefusedAndKeepsItsContent) {
 // Everything else that stops the open keeps the outcome of a record that
 // cannot be created: scorer goes on with its verdict, a comparator says so.
 TEST_P(Record, ThatCannotBeCreatedKeepsTheOutcome) {
-  if (!can_run_as_nobody()) GTEST_SKIP() << "needs root, a private mount namespace and setpriv";
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
   const int status_without_record = is_scorer(checker) ? checker.right_status : 0;
   const std::string tmp = sandbox.record_path().substr(0, sandbox.record_path().rfind('/'));
   chmod(tmp.c_str(), 0755);

@@ -128,7 +128,7 @@ TEST_P(RunLostOutput, EndsWithTheVerdictItMust) {
   ProcessResult r = run_process(argv);
   EXPECT_EQ(r.exit_code, c.exit_code);
   EXPECT_EQ(r.err, c.err);
-  if (!can_run_as_nobody()) return;
+  if (!cannot_run_as_nobody(RUN).empty()) return;
   r = run_process(as_nobody(argv));
   EXPECT_EQ(r.exit_code, c.exit_code);
   EXPECT_EQ(r.err, c.err);

@@ -308,8 +308,7 @@ TEST(Scorer, AnUnreadableOutputIsNotFound) {
   const std::string output = dir.write("out", "");
   chmod(program.c_str(), 0644);
   chmod(output.c_str(), 0);
-  const ProcessResult r = sandbox.run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", SCORER,
-                                       program, output, dir.path("ans")});
+  const ProcessResult r = sandbox.run(as_nobody({SCORER, program, output, dir.path("ans")}));
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(sandbox.record(), "wrong output format File not found: \"" + output + "\"\n");
 }

@@ -218,12 +218,17 @@ const std::string& CheckerSandbox::why_shared() {
 
 bool CheckerSandbox::is_private() { return why_shared().empty(); }
 
+std::vector<std::string> as_nobody(const std::vector<std::string>& argv) {
+  std::vector<std::string> full{"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
+                                "--regid=" + std::to_string(kNobody), "--clear-groups"};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return full;
+}
+
 std::string cannot_run_as_nobody(const std::string& program) {
   if (!CheckerSandbox::is_private()) return CheckerSandbox::why_shared();
   if (!file_exists("/usr/bin/setpriv")) return "needs /usr/bin/setpriv to run a checker as the user nobody";
-  const ProcessResult r =
-      run_process({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/bin/sh", "-c",
-                   "test -x \"$0\"", program});
+  const ProcessResult r = run_process(as_nobody({"/bin/sh", "-c", "test -x \"$0\"", program}));
   if (r.exit_code != 0) return "the user nobody cannot reach " + program + " where the tree is";
   return {};
 }

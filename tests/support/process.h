@@ -41,6 +41,10 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);
 
+// The unprivileged user the tests switch to.
+constexpr unsigned kNobody = 65534;
+// `argv` run as kNobody, through setpriv.
+std::vector<std::string> as_nobody(const std::vector<std::string>& argv);
 // Why a checker cannot be run as the user nobody through setpriv in a private
 // /tmp (for files that only root could read); empty when it can.
 std::string cannot_run_as_nobody(const std::string& program);

@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "process.h"
 
 namespace {
 
@@ -20,15 +19,6 @@ bool enter_private_mount_namespace() {
 }
 
 }  // namespace
-
-bool can_run_as_nobody() { return CheckerSandbox::is_private() && file_exists("/usr/bin/setpriv"); }
-
-std::vector<std::string> as_nobody(const std::vector<std::string>& argv) {
-  std::vector<std::string> full{"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
-                                "--regid=" + std::to_string(kNobody), "--clear-groups"};
-  full.insert(full.end(), argv.begin(), argv.end());
-  return full;
-}
 
 std::vector<std::string> with_redirections(const std::string& redirections, const std::vector<std::string>& argv) {
   std::vector<std::string> full{"/bin/sh", "-c", "exec \"$@\" " + redirections, "sh"};

@@ -7,13 +7,6 @@
 #include <string>
 #include <vector>
 
-// The unprivileged user the tests switch to.
-constexpr unsigned kNobody = 65534;
-
-// Root in a private mount namespace, with setpriv to run as kNobody.
-bool can_run_as_nobody();
-// `argv` run as kNobody, through setpriv.
-std::vector<std::string> as_nobody(const std::vector<std::string>& argv);
 // `argv` run by /bin/sh with the shell's `redirections`, such as "2>&-".
 std::vector<std::string> with_redirections(const std::string& redirections, const std::vector<std::string>& argv);
 
