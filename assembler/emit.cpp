@@ -1,5 +1,6 @@
 // The two texts the assembler writes: the machine text and the map. Each line
 // is put together in a small buffer and appended at once.
+#include <charconv>
 #include <cstring>
 
 #include "assembly.h"
@@ -7,22 +8,12 @@
 
 namespace {
 
-// Enough for any line but the labels of a map line: a mnemonic, three
-// operands of 32-bit values, or three numbers of the map.
+// Enough for any line but the labels of a map line: an instruction, or three
+// numbers of the map.
 constexpr std::size_t kLineBytes = 64;
+static_assert(kLineBytes > kInstructionTextBytes);
 
-char* put_number(char* out, std::int64_t n) {
-  std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-  if (n < 0) *out++ = '-';
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (count > 0) *out++ = digits[--count];
-  return out;
-}
+char* put_number(char* out, std::int64_t n) { return std::to_chars(out, out + 20, n).ptr; }
 
 char* put_text(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
@@ -36,14 +27,7 @@ std::string machine_text(const Assembly& assembly) {
   text.reserve(assembly.program.size() * 24);
   char line[kLineBytes];
   for (const PlacedInstruction& p : assembly.program) {
-    const MachineMnemonic& m = mnemonic_of(p.instruction.opcode);
-    char* end = put_text(line, m.text);
-    for (int slot = 0; slot < m.operands; ++slot) {
-      *end++ = ' ';
-      *end++ = kModeSymbols[p.instruction.operand[slot].mode];
-      *end++ = ' ';
-      end = put_number(end, p.instruction.operand[slot].value);
-    }
+    char* end = put_instruction_text(line, p.instruction);
     *end++ = '\n';
     text.append(line, end);
   }

@@ -3,6 +3,7 @@
 // tracer read and write machine text by it too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -25,3 +26,11 @@ inline constexpr MachineMnemonic kMachineMnemonics[] = {
 inline const MachineMnemonic& mnemonic_of(std::int32_t opcode) { return kMachineMnemonics[opcode - 1]; }
 
 inline constexpr char kModeSymbols[] = {'@', '$', '#'};  // indexed by AddressingMode
+
+// Room for the longest instruction as text: a mnemonic and three operands of
+// 32-bit values.
+inline constexpr std::size_t kInstructionTextBytes = 48;
+
+// Writes `instruction` at `out` as the parser reads it, with no line feed;
+// returns the end of what it wrote.
+char* put_instruction_text(char* out, const Instruction& instruction);

@@ -9,17 +9,8 @@ SourceMap source_map;
 std::vector<std::string> source_lines;
 
 std::string instruction_text(std::int32_t number) {
-  const Instruction& instruction = code[number];
-  const MachineMnemonic& mnemonic = mnemonic_of(instruction.opcode);
-  std::string text(mnemonic.text);
-  for (int slot = 0; slot < mnemonic.operands; ++slot) {
-    const Operand& operand = instruction.operand[slot];
-    text += ' ';
-    text += kModeSymbols[operand.mode];
-    text += ' ';
-    text += std::to_string(operand.value);
-  }
-  return text;
+  char text[kInstructionTextBytes];
+  return std::string(text, put_instruction_text(text, code[number]));
 }
 
 std::string instruction_place(std::int32_t number) {
