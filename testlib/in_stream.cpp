@@ -58,7 +58,7 @@ void InStream::attach(int fd, TMode mode, std::string name, char byte255) {
   close_file();
   source_.reset(fd);
   mode_ = mode;
-  name_ = std::move(name);
+  name_ = visible(name);
   byte255_ = byte255;
 }
 

@@ -76,7 +76,7 @@ class InStream {
   static const std::size_t buffer_bytes;
 
   TMode mode_ = _input;
-  std::string name_;
+  std::string name_;  // the file's name as messages show it
   char byte255_ = kEndOfInput;
   ByteSource source_{buffer_bytes};
 };

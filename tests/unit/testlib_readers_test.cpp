@@ -58,33 +58,34 @@ TEST_P(IntegerTokens, ReadAsTheFormAndRangeRequire) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IntegerTokens,
-    ::testing::Values(IntegerCase{"0", _ok, 0, ""}, IntegerCase{" \t\r\n42\n", _ok, 42, ""},
-                      IntegerCase{"-7", _ok, -7, ""}, IntegerCase{"12345678", _ok, 12345678, ""},
-                      IntegerCase{"-123456789", _ok, -123456789, ""}, IntegerCase{"1000000000", _ok, 1000000000, ""},
-                      IntegerCase{"-2147483647", _ok, -2147483647, ""},
-                      IntegerCase{"4294967296", _pe, 0, "Expected int32, but \"4294967296\" found"},
-                      IntegerCase{"12345678901", _pe, 0, "Expected int32, but \"12345678901\" found"},
-                      IntegerCase{"1-2", _pe, 0, "Expected integer, but \"1-2\" found"},
-                      IntegerCase{"-2147483648", _ok, INT32_MIN, ""}, IntegerCase{"2147483647", _ok, INT32_MAX, ""},
-                      IntegerCase{"2147483648", _pe, 0, "Expected int32, but \"2147483648\" found"},
-                      IntegerCase{"-2147483649", _pe, 0, "Expected int32, but \"-2147483649\" found"},
-                      IntegerCase{"9223372036854775807", _pe, 0, "Expected int32, but \"9223372036854775807\" found"},
-                      IntegerCase{"-9223372036854775808", _pe, 0, "Expected int32, but \"-9223372036854775808\" found"},
-                      IntegerCase{"9223372036854775808", _pe, 0, "Expected int64, but \"9223372036854775808\" found"},
-                      IntegerCase{"-9223372036854775809", _pe, 0, "Expected int64, but \"-9223372036854775809\" found"},
-                      IntegerCase{"99999999999999999999", _pe, 0, "Expected int64, but \"99999999999999999999\" found"},
-                      IntegerCase{"100000000000000000000", _pe, 0,
-                                  "Expected integer, but \"100000000000000000000\" found"},
-                      IntegerCase{"+5", _pe, 0, "Expected integer, but \"+5\" found"},
-                      IntegerCase{"-0", _pe, 0, "Expected integer, but \"-0\" found"},
-                      IntegerCase{"007", _pe, 0, "Expected integer, but \"007\" found"},
-                      IntegerCase{"-", _pe, 0, "Expected integer, but \"-\" found"},
-                      IntegerCase{"1\f", _pe, 0, "Expected integer, but \"1\f\" found"},
-                      IntegerCase{std::string("12\0abc", 6), _pe, 0,
-                                  "Expected integer, but \"" + std::string("12\0abc", 6) + "\" found"},
-                      IntegerCase{"12\xff", _pe, 0, "Expected integer, but \"12\xff\" found"},
-                      IntegerCase{" \n\t\r", _unexpected_eof, 0, "Unexpected end of file - int32 expected"},
-                      IntegerCase{"", _unexpected_eof, 0, "Unexpected end of file - int32 expected"}));
+    ::testing::Values(
+        IntegerCase{"0", _ok, 0, ""}, IntegerCase{" \t\r\n42\n", _ok, 42, ""}, IntegerCase{"-7", _ok, -7, ""},
+        IntegerCase{"12345678", _ok, 12345678, ""}, IntegerCase{"-123456789", _ok, -123456789, ""},
+        IntegerCase{"1000000000", _ok, 1000000000, ""}, IntegerCase{"-2147483647", _ok, -2147483647, ""},
+        IntegerCase{"4294967296", _pe, 0, "Expected int32, but \"4294967296\" found"},
+        IntegerCase{"12345678901", _pe, 0, "Expected int32, but \"12345678901\" found"},
+        IntegerCase{"1-2", _pe, 0, "Expected integer, but \"1-2\" found"},
+        IntegerCase{"-2147483648", _ok, INT32_MIN, ""}, IntegerCase{"2147483647", _ok, INT32_MAX, ""},
+        IntegerCase{"2147483648", _pe, 0, "Expected int32, but \"2147483648\" found"},
+        IntegerCase{"-2147483649", _pe, 0, "Expected int32, but \"-2147483649\" found"},
+        IntegerCase{"9223372036854775807", _pe, 0, "Expected int32, but \"9223372036854775807\" found"},
+        IntegerCase{"-9223372036854775808", _pe, 0, "Expected int32, but \"-9223372036854775808\" found"},
+        IntegerCase{"9223372036854775808", _pe, 0, "Expected int64, but \"9223372036854775808\" found"},
+        IntegerCase{"-9223372036854775809", _pe, 0, "Expected int64, but \"-9223372036854775809\" found"},
+        IntegerCase{"99999999999999999999", _pe, 0, "Expected int64, but \"99999999999999999999\" found"},
+        IntegerCase{"100000000000000000000", _pe, 0, "Expected integer, but \"100000000000000000000\" found"},
+        IntegerCase{"+5", _pe, 0, "Expected integer, but \"+5\" found"},
+        IntegerCase{"-0", _pe, 0, "Expected integer, but \"-0\" found"},
+        IntegerCase{"007", _pe, 0, "Expected integer, but \"007\" found"},
+        IntegerCase{"-", _pe, 0, "Expected integer, but \"-\" found"},
+        // Control bytes are shown as '.', bytes from 0x80 as they are.
+        IntegerCase{"1\f", _pe, 0, "Expected integer, but \"1.\" found"},
+        IntegerCase{std::string("12\0abc", 6), _pe, 0, "Expected integer, but \"12.abc\" found"},
+        IntegerCase{"\x1b[32mAccepted\x1b[0m", _pe, 0, "Expected integer, but \".[32mAccepted.[0m\" found"},
+        IntegerCase{"1\x7f\x01\x1f", _pe, 0, "Expected integer, but \"1...\" found"},
+        IntegerCase{"12\xff\x80 ", _pe, 0, "Expected integer, but \"12\xff\x80\" found"},
+        IntegerCase{" \n\t\r", _unexpected_eof, 0, "Unexpected end of file - int32 expected"},
+        IntegerCase{"", _unexpected_eof, 0, "Unexpected end of file - int32 expected"}));
 
 TEST_F(Readers, IntegerLeavesTheBlankAfterItUnread) {
   InStream& in = open("12\nx");
@@ -103,6 +104,10 @@ TEST_F(Readers, LongTokensAreShownAsHeadEllipsisAndTail) {
   InStream& exactly64 = open(std::string(64, '7') + "x");
   EXPECT_EQ(verdict_of([&] { exactly64.readInteger(); }).message,
             "Expected integer, but \"" + std::string(30, '7') + "..." + std::string(30, '7') + "x\" found");
+  // The last bytes of a long token are shown as visibly as its first.
+  InStream& controls = open("\x1b" + std::string(100, 'c') + "\a\x7f");
+  EXPECT_EQ(verdict_of([&] { controls.readInteger(); }).message,
+            "Expected integer, but \"." + std::string(29, 'c') + "..." + std::string(29, 'c') + "..\" found");
   InStream& short64 = open(std::string(64, 'q'));
   EXPECT_EQ(verdict_of([&] { short64.readInteger(); }).message,
             "Expected integer, but \"" + std::string(64, 'q') + "\" found");
