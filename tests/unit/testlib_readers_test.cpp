@@ -105,7 +105,7 @@ TEST_F(Readers, LongTokensAreShownAsHeadEllipsisAndTail) {
   EXPECT_EQ(verdict_of([&] { exactly64.readInteger(); }).message,
             "Expected integer, but \"" + std::string(30, '7') + "..." + std::string(30, '7') + "x\" found");
   // The last bytes of a long token are shown as visibly as its first.
-  InStream& controls = open("\x1b" + std::string(100, 'c') + "\a\x7f");
+  InStream& controls = open(std::string(1, '\x1b') + std::string(100, 'c') + "\a\x7f");
   EXPECT_EQ(verdict_of([&] { controls.readInteger(); }).message,
             "Expected integer, but \"." + std::string(29, 'c') + "..." + std::string(29, 'c') + "..\" found");
   InStream& short64 = open(std::string(64, 'q'));
