@@ -78,6 +78,7 @@ struct Draft {
   std::vector<Storage> storage;
   std::vector<Initialiser> initialisers;
   std::vector<Label> labels;  // in order of definition, so of code_index
+  bool cut_short = false;     // the parse stopped before the end of the source
 };
 
 struct PlacedInstruction {

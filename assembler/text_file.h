@@ -1,0 +1,16 @@
+// The setter's text files (a source, a map) read whole, in bounded memory: a
+// file longer than any source of a valid program is refused as soon as its
+// size or its reading shows it, so a device, a log or a gigabyte given by
+// mistake costs a few milliseconds and no more memory than the cap.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Many times what a program of 10000 instructions needs, with every line
+// commented.
+constexpr std::size_t kMaxTextFileBytes = std::size_t{16} << 20;
+
+// Reads `path` whole into `text`. On failure returns false with `failure`
+// saying why, as in "cannot open x.asm: No such file or directory".
+bool read_text_file(const std::string& path, std::string& text, std::string& failure);
