@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -49,4 +50,27 @@ bool read_text_file(const std::string& path, std::string& text, std::string& fai
   }
   ::close(fd);
   return true;
+}
+
+std::string read_first_lines(const std::string& path, std::size_t lines) {
+  std::string text;
+  const int fd = open_for_reading(path.c_str());
+  if (fd < 0) return text;
+  char buffer[65536];
+  std::size_t feeds = 0;
+  ssize_t n;
+  while (feeds < lines && text.size() < kMaxTextFileBytes && (n = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    const std::size_t kept = std::min(static_cast<std::size_t>(n), kMaxTextFileBytes - text.size());
+    for (std::size_t i = 0; i < kept; ++i)
+      if (buffer[i] == '\n' && ++feeds == lines) {
+        text.append(buffer, i + 1);
+        ::close(fd);
+        return text;
+      }
+    text.append(buffer, kept);
+  }
+  ::close(fd);
+  return text;
 }

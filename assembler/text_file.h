@@ -14,3 +14,8 @@ constexpr std::size_t kMaxTextFileBytes = std::size_t{16} << 20;
 // Reads `path` whole into `text`. On failure returns false with `failure`
 // saying why, as in "cannot open x.asm: No such file or directory".
 bool read_text_file(const std::string& path, std::string& text, std::string& failure);
+
+// Reads `path` only as far as its first `lines` lines, and never past the
+// cap: for showing a few lines of a file that may be of any size. A file that
+// cannot be read gives no text.
+std::string read_first_lines(const std::string& path, std::size_t lines);
