@@ -40,6 +40,9 @@ mib=$((1 << 20))
 { yes 'putc @ 1' | head -c $((10 * mib)) >"$work/putc_10m.asm"; } || true
 { yes '; a comment line and nothing else' | head -c $gib >"$work/comment_1g.asm"; } || true
 { printf 'halt ;'; head -c $gib /dev/zero | tr '\0' c; printf '\n'; } >"$work/line_1g.asm"
+# The most names 16 MiB can hold, as a valid program: every name costs the
+# assembler's tables more than a hundred bytes.
+awk 'BEGIN { for (i = 0; n < 16 * 1048576 - 64; i++) { s = sprintf(".cell c%x\n", i); n += length(s); printf "%s", s }; print "halt" }' >"$work/cells_16m.asm"
 printf 'if @ 1 @ -1\n' >"$work/halts.txt"
 for source in /dev/zero /dev/urandom "$work/comment_1g.asm" "$work/line_1g.asm"; do
   name=$(basename "$source")
@@ -83,7 +86,7 @@ for c in lines_text_nowhite line_text_nowhite lines_text_exact line_text_exact l
 done
 
 a=$build/assembler/assemble
-for source in string_100m string_10m putc_100m putc_10m comment_1g line_1g; do
+for source in string_100m string_10m putc_100m putc_10m comment_1g line_1g cells_16m; do
   measure_tool "assemble: $source" 64 "$a" -o "$work/out.txt" "$work/$source.asm"
 done
 measure_tool "assemble: /dev/zero" 64 "$a" -o "$work/out.txt" /dev/zero
