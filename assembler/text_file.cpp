@@ -17,7 +17,7 @@ bool refuse(const std::string& what, const std::string& path, const std::string&
 }
 
 const std::string kTooLong =
-    "longer than " + std::to_string(kMaxTextFileBytes >> 20) + " MiB, more than any source holds";
+    "longer than " + std::to_string(kMaxTextFileBytes >> 20) + " MiB, the most a source or a map may be";
 
 }  // namespace
 

@@ -261,7 +261,7 @@ TEST_P(HostileSources, EndAtOnceInBoundedMemory) {
   EXPECT_FALSE(file_exists(dir.path("p.txt")));
 }
 
-const std::string kCapMessage = ": longer than 16 MiB, more than any source holds\n";
+const std::string kCapMessage = ": longer than 16 MiB, the most a source or a map may be\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HostileSources,

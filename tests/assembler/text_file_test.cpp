@@ -19,13 +19,13 @@ TEST(TextFile, IsReadWholeUpToTheCapAndRefusedPastIt) {
 
   const std::string past_cap = dir.write("past_cap", std::string(kMaxTextFileBytes + 1, 'x'));
   EXPECT_FALSE(read_text_file(past_cap, text, failure));
-  EXPECT_EQ(failure, "cannot read " + past_cap + ": longer than 16 MiB, more than any source holds");
+  EXPECT_EQ(failure, "cannot read " + past_cap + ": longer than 16 MiB, the most a source or a map may be");
 }
 
 TEST(TextFile, ADeviceWithoutEndIsRefusedAtTheCap) {
   std::string text, failure;
   EXPECT_FALSE(read_text_file("/dev/zero", text, failure));
-  EXPECT_EQ(failure, "cannot read /dev/zero: longer than 16 MiB, more than any source holds");
+  EXPECT_EQ(failure, "cannot read /dev/zero: longer than 16 MiB, the most a source or a map may be");
   EXPECT_LE(text.size(), kMaxTextFileBytes);
 }
 
