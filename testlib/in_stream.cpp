@@ -73,6 +73,11 @@ void InStream::open_file(const char* path, TMode mode) {
 
 void InStream::open_stdin(TMode mode) { attach(STDIN_FILENO, mode, "stdin", -1); }
 
+void InStream::open_text(std::string_view text, const std::string& name, TMode mode) {
+  attach(-1, mode, name, kEndOfInput);
+  source_.reset_to_memory(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
 bool InStream::refill() {
   if (source_.refill()) return true;
   if (source_.failed) quit(_fail, "Can not read from \"" + name_ + "\": " + std::strerror(source_.error));

@@ -193,6 +193,32 @@ TEST_F(Readers, ADirectoryIsAReadErrorNotAnEmptyFile) {
   EXPECT_EQ(v.message, "Can not read from \"" + dir + "\": Is a directory");
 }
 
+// A text in memory reads as a file with that text would, from any stream it
+// replaces, and its faults name it as given.
+TEST_F(Readers, ATextInMemoryReadsAsAFile) {
+  open("not this", _input);
+  const std::string text = "putc @ 12 x\xff";
+  stream_.open_text(text, "program.asm", _input);
+  set_verdict_handler(throw_verdict);
+  EXPECT_EQ(stream_.readWord(), "putc");
+  EXPECT_EQ(stream_.readWord("[$#@]", ""), "@");
+  EXPECT_EQ(stream_.readInteger(), 12);
+  EXPECT_EQ(stream_.nextChar(), ' ');
+  EXPECT_EQ(stream_.nextChar(), 'x');
+  EXPECT_EQ(stream_.nextChar(), 26);  // the byte 255 of a file
+  EXPECT_EQ(stream_.nextChar(), 26);  // the end, and again
+  EXPECT_TRUE(stream_.seekEof());
+  const Verdict v = verdict_of([&] { stream_.readWord(); });
+  EXPECT_EQ(v.result, _fail);
+  EXPECT_EQ(v.message, "Unexpected end of file - token expected (program.asm)");
+
+  // Past the end of the text nothing is read, though bytes follow it in memory.
+  const std::string longer = "12 34";
+  stream_.open_text(std::string_view(longer).substr(0, 2), "p", _output);
+  EXPECT_EQ(stream_.readInteger(), 12);
+  EXPECT_TRUE(stream_.seekEof());
+}
+
 struct PointsCase {
   double points;
   const char* message;
