@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -87,6 +88,11 @@ bool make_ready(int fd) {
 }
 
 }  // namespace
+
+const char* eval_record_path() {
+  const char* chosen = std::getenv("EVAL_RECORD");
+  return chosen != nullptr && chosen[0] != '\0' ? chosen : default_eval_record_path;
+}
 
 OpenedRecord open_eval_record(const char* path) {
   OpenedRecord record{-1, false};

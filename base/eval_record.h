@@ -5,7 +5,13 @@
 
 #include <cstddef>
 
-inline constexpr const char* eval_record_path = "/tmp/_eval.score";
+// Where the record is when the judge names none.
+inline constexpr const char* default_eval_record_path = "/tmp/_eval.score";
+
+// The record's path: the environment variable EVAL_RECORD where it is set and
+// not empty, so that each check can have a file of its own; the default
+// otherwise.
+const char* eval_record_path();
 
 struct OpenedRecord {
   int fd;        // -1 when not opened

@@ -3,6 +3,6 @@
 
 int main(int argc, char** argv) {
   check_arguments(argc);
-  open_files(argv[2], argv[3], eval_record_path);
+  open_files(argv[2], argv[3], eval_record_path());
   output_verdict(one_integer(fpout, fpans), integer_right_message);
 }

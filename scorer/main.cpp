@@ -31,7 +31,7 @@ void open_record_as_stderr() {
   attach_null_to_closed_standard_streams(false);
   // With 0 and 1 taken, the record's open takes the number 2.
   close(STDERR_FILENO);
-  const OpenedRecord record = open_eval_record(eval_record_path);
+  const OpenedRecord record = open_eval_record(eval_record_path());
   if (record.refused) _exit(3);
   if (record.fd < 0) {
     std::freopen("/dev/null", "w", stderr);

@@ -223,6 +223,39 @@ TEST_P(Record, ThatCannotBeCreatedKeepsTheOutcome) {
   EXPECT_EQ(run.err, checker.refused_err);
 }
 
+// ---- The judge chooses the record's path with EVAL_RECORD.
+
+std::vector<std::string> with_eval_record(const std::string& value, const std::vector<std::string>& argv) {
+  std::vector<std::string> full{"/usr/bin/env", "EVAL_RECORD=" + value};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return full;
+}
+
+TEST_P(Record, GoesWhereEvalRecordSays) {
+  const std::string chosen = scratch.dir.path("chosen record");
+  write_file(sandbox.record_path(), stale_record);
+  const ProcessResult run = sandbox.run(with_eval_record(chosen, scratch.right_check(checker)));
+  EXPECT_EQ(run.exit_code, checker.right_status);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(read_file(chosen), checker.right_record);
+  EXPECT_EQ(sandbox.record(), stale_record);
+}
+
+TEST_P(Record, AnEmptyEvalRecordMeansTheDefaultPath) {
+  const ProcessResult run = sandbox.run(with_eval_record("", scratch.right_check(checker)));
+  EXPECT_EQ(run.exit_code, checker.right_status);
+  EXPECT_EQ(sandbox.record(), checker.right_record);
+}
+
+TEST_P(Record, MessagesNameThePathInUse) {
+  const std::string chosen = scratch.dir.path("chosen");
+  ASSERT_EQ(mkdir(chosen.c_str(), 0755), 0);
+  const ProcessResult run = sandbox.run(with_eval_record(chosen, scratch.right_check(checker)));
+  const std::string expected_err = is_scorer(checker) ? "" : "Can not open " + chosen + "!\n";
+  EXPECT_EQ(run.err, expected_err);
+  EXPECT_EQ(run.exit_code, is_scorer(checker) ? checker.right_status : 0);
+}
+
 // ---- Another check's lock is waited for, two seconds at most.
 
 TEST_P(Record, LockedByAnotherCheckIsWaitedFor) {
