@@ -21,24 +21,28 @@ struct Checker {
   const char* path;
   const char* right_record;  // the record of the right check that each case runs
   int right_status;
-  int failed_status;        // a check that could not leave its record
-  const char* refused_err;  // standard error when the record is refused
+  int failed_status;  // a check that could not leave its record
 };
 
 const Checker checkers[] = {
-    {"scorer", SCORER, "ok there are 12 lines \"ok\"\n10\n", 0, 3, ""},
-    {"lines_text_nowhite", LINES_TEXT_NOWHITE_PATH, "Right Output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
-    {"line_text_nowhite", LINE_TEXT_NOWHITE_PATH, "Right Output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
-    {"lines_text_exact", LINES_TEXT_EXACT_PATH, "Right Output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
-    {"line_text_exact", LINE_TEXT_EXACT_PATH, "Right Output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
-    {"lines_integers", LINES_INTEGERS_PATH, "Right output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
-    {"line_integers", LINE_INTEGERS_PATH, "Right output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
-    {"one_integer", ONE_INTEGER_PATH, "Right output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
+    {"scorer", SCORER, "ok there are 12 lines \"ok\"\n10\n", 0, 3},
+    {"lines_text_nowhite", LINES_TEXT_NOWHITE_PATH, "Right Output!!!\n10\n", 1, 0},
+    {"line_text_nowhite", LINE_TEXT_NOWHITE_PATH, "Right Output!!!\n10\n", 1, 0},
+    {"lines_text_exact", LINES_TEXT_EXACT_PATH, "Right Output!!!\n10\n", 1, 0},
+    {"line_text_exact", LINE_TEXT_EXACT_PATH, "Right Output!!!\n10\n", 1, 0},
+    {"lines_integers", LINES_INTEGERS_PATH, "Right output!!!\n10\n", 1, 0},
+    {"line_integers", LINE_INTEGERS_PATH, "Right output!!!\n10\n", 1, 0},
+    {"one_integer", ONE_INTEGER_PATH, "Right output!!!\n10\n", 1, 0},
 };
 
 void PrintTo(const Checker& checker, std::ostream* os) { *os << checker.name; }
 
 bool is_scorer(const Checker& checker) { return checker.path == std::string(SCORER); }
+
+// Standard error when the record at `record_path` is refused.
+std::string refused_err(const Checker& checker, const std::string& record_path) {
+  return is_scorer(checker) ? "" : "Can not open " + record_path + "!\n";
+}
 
 std::string checker_name(const testing::TestParamInfo<Checker>& info) { return info.param.name; }
 
@@ -87,7 +91,7 @@ class Record : public testing::TestWithParam<Checker> {
   void expect_refused(const ProcessResult& run, const std::string& record_left) const {
     EXPECT_EQ(run.exit_code, checker.failed_status);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, checker.refused_err);
+    EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
     EXPECT_EQ(read_file(sandbox.record_path()), record_left);
   }
 
@@ -147,7 +151,7 @@ TEST_P(Record, AFifoWithoutReaderIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo(sandbox.record_path().c_str(), 0666), 0);
   const ProcessResult run = sandbox.run(scratch.right_check(checker), {}, 10);
   EXPECT_EQ(run.exit_code, checker.failed_status);
-  EXPECT_EQ(run.err, checker.refused_err);
+  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
 }
 
 TEST_P(Record, AFifoWithAReaderGetsTheWholeRecord) {
@@ -214,13 +218,13 @@ TEST_P(Record, ThatCannotBeCreatedKeepsTheOutcome) {
   chmod(tmp.c_str(), 0755);
   ProcessResult run = sandbox.run(as_nobody(scratch.right_check(checker)));
   EXPECT_EQ(run.exit_code, status_without_record);
-  EXPECT_EQ(run.err, checker.refused_err);
+  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
   EXPECT_FALSE(sandbox.record_exists());
   chmod(tmp.c_str(), 01777);
   ASSERT_EQ(mkdir(sandbox.record_path().c_str(), 0777), 0);
   run = sandbox.run(scratch.right_check(checker));
   EXPECT_EQ(run.exit_code, status_without_record);
-  EXPECT_EQ(run.err, checker.refused_err);
+  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
 }
 
 // ---- The judge chooses the record's path with EVAL_RECORD.
@@ -241,10 +245,25 @@ TEST_P(Record, GoesWhereEvalRecordSays) {
   EXPECT_EQ(sandbox.record(), stale_record);
 }
 
-TEST_P(Record, AnEmptyEvalRecordMeansTheDefaultPath) {
-  const ProcessResult run = sandbox.run(with_eval_record("", scratch.right_check(checker)));
-  EXPECT_EQ(run.exit_code, checker.right_status);
-  EXPECT_EQ(sandbox.record(), checker.right_record);
+// The sandbox's directory is the checker's /tmp here, its record /tmp/_eval.score.
+TEST_P(Record, AnUnsetOrEmptyEvalRecordMeansTheDefaultPath) {
+  if (!CheckerSandbox::is_private()) GTEST_SKIP() << CheckerSandbox::why_shared();
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty" : "unset");
+    write_file(sandbox.record_path(), stale_record);
+    const std::vector<std::string> check = scratch.right_check(checker);
+    const ProcessResult run = sandbox.run_on_default_path(empty ? with_eval_record("", check) : check);
+    EXPECT_EQ(run.exit_code, checker.right_status);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(sandbox.record(), checker.right_record);
+  }
+}
+
+TEST_P(Record, OnTheDefaultPathNamesIt) {
+  if (!CheckerSandbox::is_private()) GTEST_SKIP() << CheckerSandbox::why_shared();
+  ASSERT_EQ(mkdir(sandbox.record_path().c_str(), 0755), 0);
+  const ProcessResult run = sandbox.run_on_default_path(scratch.right_check(checker));
+  EXPECT_EQ(run.err, refused_err(checker, "/tmp/_eval.score"));
 }
 
 TEST_P(Record, MessagesNameThePathInUse) {
@@ -348,7 +367,7 @@ TEST(Records, LockedForLongerAreRefusedByEveryChecker) {
   for (const Checker& checker : checkers) {
     SCOPED_TRACE(checker.name);
     EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".status"), std::to_string(checker.failed_status) + "\n");
-    EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".err"), checker.refused_err);
+    EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".err"), refused_err(checker, sandbox.record_path()));
   }
   EXPECT_EQ(read_file(sandbox.record_path()), stale_record);
 }
