@@ -20,13 +20,12 @@ std::string read_block(std::size_t from, std::size_t to) {
 
 }  // namespace
 
-std::optional<Choices> embedded_choices() {
-  const std::string text = read_block(kMarkerBytes, kBlockBytes);
-  if (text.empty()) return std::nullopt;
-  std::istringstream words_in(text);
+bool has_embedded_choices() { return block[kMarkerBytes] != '\0'; }
+
+std::optional<Choices> embedded_choices(std::string& why) {
+  std::istringstream words_in(read_block(kMarkerBytes, kBlockBytes));
   std::vector<std::string> words;
   for (std::string word; words_in >> word;) words.push_back(word);
-  std::string why;
   return parse_choices(words, why);
 }
 

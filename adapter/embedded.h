@@ -8,9 +8,13 @@
 
 #include "choices.h"
 
-// The choices of this executable's block; nullopt for the adapter as built,
-// whose block is empty.
-std::optional<Choices> embedded_choices();
+// Whether this executable's block holds choices: the adapter as built has
+// an empty one.
+bool has_embedded_choices();
+
+// The block's choices; nullopt with `why` set when they cannot be read, which
+// an installed file can only meet if it was damaged.
+std::optional<Choices> embedded_choices(std::string& why);
 
 // `executable`'s bytes with the block holding `choices`; empty with `why`
 // set when the block is not found exactly once.

@@ -19,10 +19,23 @@ constexpr const char* usage =
     "  CHECKER: %s\n"
     "The file installed runs the checker as the protocol's judging systems call it.\n";
 
+// An installed file whose choices cannot be read fails as a checker fails in
+// every protocol: 3 is testlib's failure, and neither CMS's 0 nor Kattis's
+// 42 or 43.
+constexpr int kDamagedInstall = 3;
+
+int serve_embedded(int argc, char** argv) {
+  std::string why;
+  const std::optional<Choices> choices = embedded_choices(why);
+  if (choices) return serve(*choices, argc, argv);
+  std::fprintf(stderr, "FAIL the installed adapter is damaged: %s\n", why.c_str());
+  return kDamagedInstall;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<Choices> choices = embedded_choices()) return serve(*choices, argc, argv);
+  if (has_embedded_choices()) return serve_embedded(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "--install") == 0)
     return install(std::vector<std::string>(argv + 2, argv + argc), argv[0]);
   const bool asked = argc == 2 && std::strcmp(argv[1], "--help") == 0;
