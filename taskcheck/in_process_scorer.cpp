@@ -1,0 +1,69 @@
+#include "in_process_scorer.h"
+
+#include <sys/mman.h>
+
+#include <cstring>
+
+#include "check.h"
+#include "interpreter.h"
+#include "memory.h"
+#include "parser.h"
+#include "scorer_io.h"
+#include "scratch_dir.h"
+#include "testlib.h"
+
+namespace {
+
+struct VerdictRaised {
+  Verdict verdict;
+};
+
+[[noreturn]] void throw_verdict(const Verdict& verdict) { throw VerdictRaised{verdict}; }
+
+// Memory back to zero at the cost of what the run touched: the kernel drops
+// the pages the run wrote or read, and the next run finds them zero. The
+// memory is aligned to 2 MiB, so the whole table is whole pages.
+void reset_memory() {
+#ifdef __linux__
+  if (::madvise(data, sizeof data, MADV_DONTNEED) == 0) return;
+#endif
+  std::memset(data, 0, sizeof data);
+}
+
+}  // namespace
+
+bool InProcessScorer::load(const std::string& program_file, const std::string& scratch_file, std::string& error) {
+  scratch_file_ = scratch_file;
+  set_verdict_handler(throw_verdict);
+  if (!write_file(scratch_file_, "")) {
+    error = "cannot write " + scratch_file_;
+    return false;
+  }
+  std::string name = "scorer", program = program_file, output = scratch_file_;
+  char* argv[] = {name.data(), program.data(), output.data(), program.data(), nullptr};
+  try {
+    registerTestlibCmd(4, argv);
+    read_program();
+  } catch (const VerdictRaised& raised) {
+    error = verdict_prefix(raised.verdict.result) + raised.verdict.message;
+    return false;
+  }
+  return true;
+}
+
+bool InProcessScorer::full_marks(const std::string& output) {
+  if (!write_file(scratch_file_, output)) return false;
+  pout = OkLineCounter{};
+  score = 0;
+  bool full = false;
+  try {
+    ouf.open_file(scratch_file_.c_str(), _output);
+    ScorerIo io;
+    run(io);
+    score_ok_lines();
+  } catch (const VerdictRaised& raised) {
+    full = raised.verdict.result == _ok && score == 10;
+  }
+  reset_memory();
+  return full;
+}

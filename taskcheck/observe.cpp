@@ -1,0 +1,165 @@
+#include "observe.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "assembler.h"
+#include "scratch_dir.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kRecordVariable = "EVAL_RECORD=";
+constexpr const char* kComparators[] = {"lines_text_nowhite", "line_text_nowhite", "lines_text_exact",
+                                        "line_text_exact",    "lines_integers",    "line_integers",
+                                        "one_integer"};
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string in_folder(const std::string& folder, const std::string& path) {
+  return path.empty() || path[0] == '/' ? path : folder + "/" + path;
+}
+
+// The environment of the check: this one's, with the record moved.
+std::vector<std::string> environment_with_record(const std::string& record) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (std::strncmp(*entry, kRecordVariable, std::strlen(kRecordVariable)) != 0) env.emplace_back(*entry);
+  env.push_back(kRecordVariable + record);
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (std::string& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+struct Spawn {
+  std::string folder, executable, input, out, err;
+  std::vector<std::string> argv, env;
+};
+
+// Between fork and exec only calls that are safe in a child of a threaded
+// process: everything is prepared before the fork.
+int spawn_and_wait(Spawn& s) {
+  std::vector<char*> argv = pointers(s.argv), env = pointers(s.env);
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::chdir(s.folder.c_str()) != 0) ::_exit(127);
+    const int in = ::open(s.input.c_str(), O_RDONLY);
+    const int out = ::open(s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(s.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) ::_exit(127);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::execve(s.executable.c_str(), argv.data(), env.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An assembly source as the program of scorer or run: its machine text, in
+// the scratch folder.
+bool assemble_into(const std::string& source_file, const std::string& text_file, std::string& problem) {
+  std::string source;
+  if (!read_file(source_file, source)) {
+    problem = "cannot read " + source_file;
+    return false;
+  }
+  const AssemblyResult result = assemble(source_file, source, false);
+  if (!result.ok) {
+    problem = source_file + " does not assemble: " + result.diagnostics;
+    return false;
+  }
+  if (!write_file(text_file, result.machine_text)) {
+    problem = "cannot write the machine text of " + source_file;
+    return false;
+  }
+  return true;
+}
+
+bool files_exist(const std::vector<std::string>& words, const std::string& folder, std::string& problem) {
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (::access(in_folder(folder, words[i]).c_str(), F_OK) != 0) {
+      problem = "file " + words[i] + " does not exist";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool check_kind_of(const std::string& program, CheckKind& kind) {
+  if (program == "run") {
+    kind = CheckKind::console;
+    return true;
+  }
+  if (program == "trace") {
+    kind = CheckKind::trace;
+    return true;
+  }
+  kind = CheckKind::record;
+  if (program == "scorer") return true;
+  for (const char* name : kComparators)
+    if (program == name) return true;
+  return false;
+}
+
+Observation observe(const Block& block, const std::string& folder, const std::string& executable) {
+  Observation seen;
+  CheckKind kind = CheckKind::record;
+  check_kind_of(block.words[0], kind);
+  // trace's arguments are options too; a missing file shows in its exit code.
+  if (kind != CheckKind::trace && !files_exist(block.words, folder, seen.problem)) return seen;
+  ScratchDir scratch;
+  if (scratch.path().empty()) {
+    seen.problem = "cannot make a scratch folder";
+    return seen;
+  }
+  Spawn s{folder, executable, "/dev/null", scratch.file("out"), scratch.file("err"), block.words, {}};
+  s.argv[0] = executable;
+  const std::string record = scratch.file("record");
+  s.env = environment_with_record(record);
+  const bool assembles = kind != CheckKind::trace && s.argv.size() > 1 && ends_with(s.argv[1], ".asm");
+  if (assembles) {
+    if (!assemble_into(in_folder(folder, s.argv[1]), scratch.file("program.txt"), seen.problem)) return seen;
+    s.argv[1] = scratch.file("program.txt");
+  }
+  if (kind == CheckKind::console) {
+    // Opened by the child, in the task folder.
+    if (s.argv.size() > 2) s.input = s.argv[2];
+    s.argv.resize(2);
+  }
+  seen.exit_code = spawn_and_wait(s);
+
+  std::string out, err;
+  read_file(s.out, out);
+  read_file(s.err, err);
+  const bool recorded = ::access(record.c_str(), F_OK) == 0;
+  if (kind != CheckKind::record) {
+    seen.content = out + err;
+    if (kind == CheckKind::trace && recorded) seen.problem = "wrote an eval record";
+  } else if (!out.empty()) {
+    seen.problem = "wrote to standard output";
+  } else if (!recorded) {
+    seen.problem = "left no eval record";
+  } else {
+    read_file(record, seen.content);
+  }
+  return seen;
+}
