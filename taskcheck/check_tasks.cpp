@@ -68,7 +68,7 @@ class FolderCheck {
  public:
   FolderCheck(const TaskFolder& folder, const Programs& programs) : folder_(folder) {
     std::string text;
-    if (!read_file(folder.path + "/" + kTaskFile, text)) {
+    if (!load_file(folder.path + "/" + kTaskFile, text)) {
       file_.error = "cannot read expected.txt";
       return;
     }
@@ -173,7 +173,7 @@ class FolderCheck {
     for (const ObservedBlock& b : observed) changed = changed || b.replace;
     if (!changed) return;
     const std::string path = folder_.path + "/" + kTaskFile;
-    if (!write_file(path, rewritten_task_file(file_, observed))) return fail(tally, out, "cannot write expected.txt");
+    if (!save_file(path, rewritten_task_file(file_, observed))) return fail(tally, out, "cannot write expected.txt");
     out << "wrote " << path << '\n';
   }
 

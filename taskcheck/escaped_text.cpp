@@ -6,7 +6,8 @@ std::string escaped(std::string_view bytes) {
   std::string text;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    const bool last = i + 1 == bytes.size();
+    // A blank before a line end is the one a reader cannot see.
+    const bool before_end = i + 1 == bytes.size() || bytes[i + 1] == '\n' || bytes[i + 1] == '\r';
     if (c == '\n') {
       text += "\\n";
     } else if (c == '\r') {
@@ -15,7 +16,7 @@ std::string escaped(std::string_view bytes) {
       text += "\\t";
     } else if (c == '\\') {
       text += "\\\\";
-    } else if (c < 32 || c > 126 || (c == ' ' && last)) {
+    } else if (c < 32 || c > 126 || (c == ' ' && before_end)) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02x", c);
       text += hex;

@@ -7,5 +7,5 @@
 #include <string_view>
 
 // "\\n", "\\r", "\\t", "\\\\", "\\xNN" for other bytes outside 32-126, and a
-// blank at the end as "\\x20".
+// blank at the end or before a line end as "\\x20".
 std::string escaped(std::string_view bytes);

@@ -1,6 +1,9 @@
 #include "in_process_scorer.h"
 
 #include <sys/mman.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <cstring>
 
@@ -20,6 +23,15 @@ struct VerdictRaised {
 
 [[noreturn]] void throw_verdict(const Verdict& verdict) { throw VerdictRaised{verdict}; }
 
+// A checker run on one output touches a few cells: on small pages, a reset
+// and the next run's first touch cost a page each, where a huge page would
+// cost 2 MiB of zeros each time.
+void use_small_pages() {
+#ifdef __linux__
+  ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+#endif
+}
+
 // Memory back to zero at the cost of what the run touched: the kernel drops
 // the pages the run wrote or read, and the next run finds them zero. The
 // memory is aligned to 2 MiB, so the whole table is whole pages.
@@ -34,8 +46,9 @@ void reset_memory() {
 
 bool InProcessScorer::load(const std::string& program_file, const std::string& scratch_file, std::string& error) {
   scratch_file_ = scratch_file;
+  use_small_pages();
   set_verdict_handler(throw_verdict);
-  if (!write_file(scratch_file_, "")) {
+  if (!save_file(scratch_file_, "")) {
     error = "cannot write " + scratch_file_;
     return false;
   }
@@ -52,7 +65,7 @@ bool InProcessScorer::load(const std::string& program_file, const std::string& s
 }
 
 bool InProcessScorer::full_marks(const std::string& output) {
-  if (!write_file(scratch_file_, output)) return false;
+  if (!save_file(scratch_file_, output)) return false;
   pout = OkLineCounter{};
   score = 0;
   bool full = false;

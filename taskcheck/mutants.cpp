@@ -43,6 +43,12 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The bytes that end a line: "\r\n", "\n", or none for a last line without.
+std::size_t line_end_size(const std::string& line) {
+  if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) return 2;
+  return !line.empty() && line.back() == '\n' ? 1 : 0;
+}
+
 bool is_token_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 struct Token {
@@ -177,7 +183,7 @@ class Catalogue {
         add(joined(lines), "lines " + n + " and " + std::to_string(i + 2) + " joined by a blank");
       }
       lines = lines_;
-      const std::size_t end = lines[i].size() - (lines[i].back() == '\n' ? 1 : 0);
+      const std::size_t end = lines[i].size() - line_end_size(lines[i]);
       lines[i] = lines[i].substr(0, end) + " " + lines[i].substr(end);
       add(joined(lines), "line " + n + ": a blank added at its end");
     }

@@ -76,7 +76,7 @@ int spawn_and_wait(Spawn& s) {
 // the scratch folder.
 bool assemble_into(const std::string& source_file, const std::string& text_file, std::string& problem) {
   std::string source;
-  if (!read_file(source_file, source)) {
+  if (!load_file(source_file, source)) {
     problem = "cannot read " + source_file;
     return false;
   }
@@ -85,7 +85,7 @@ bool assemble_into(const std::string& source_file, const std::string& text_file,
     problem = source_file + " does not assemble: " + result.diagnostics;
     return false;
   }
-  if (!write_file(text_file, result.machine_text)) {
+  if (!save_file(text_file, result.machine_text)) {
     problem = "cannot write the machine text of " + source_file;
     return false;
   }
@@ -148,8 +148,8 @@ Observation observe(const Block& block, const std::string& folder, const std::st
   seen.exit_code = spawn_and_wait(s);
 
   std::string out, err;
-  read_file(s.out, out);
-  read_file(s.err, err);
+  load_file(s.out, out);
+  load_file(s.err, err);
   const bool recorded = ::access(record.c_str(), F_OK) == 0;
   if (kind != CheckKind::record) {
     seen.content = out + err;
@@ -159,7 +159,7 @@ Observation observe(const Block& block, const std::string& folder, const std::st
   } else if (!recorded) {
     seen.problem = "left no eval record";
   } else {
-    read_file(record, seen.content);
+    load_file(record, seen.content);
   }
   return seen;
 }

@@ -30,7 +30,7 @@ ScratchDir::~ScratchDir() {
   ::rmdir(path_.c_str());
 }
 
-bool read_file(const std::string& path, std::string& content) {
+bool load_file(const std::string& path, std::string& content) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream text;
@@ -39,7 +39,7 @@ bool read_file(const std::string& path, std::string& content) {
   return !in.bad();
 }
 
-bool write_file(const std::string& path, const std::string& content) {
+bool save_file(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
   out.close();

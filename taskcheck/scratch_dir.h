@@ -18,5 +18,5 @@ class ScratchDir {
   std::string path_;
 };
 
-bool read_file(const std::string& path, std::string& content);
-bool write_file(const std::string& path, const std::string& content);
+bool load_file(const std::string& path, std::string& content);
+bool save_file(const std::string& path, const std::string& content);

@@ -43,7 +43,7 @@ std::vector<RightOutput> right_outputs(const TaskFile& file) {
 std::set<std::string> accepted_hashes(const std::string& folder) {
   std::set<std::string> hashes;
   std::string text;
-  if (!read_file(folder + "/" + kSurvivorsFile, text)) return hashes;
+  if (!load_file(folder + "/" + kSurvivorsFile, text)) return hashes;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
@@ -60,13 +60,13 @@ bool machine_text_file(const std::string& folder, const std::string& program, co
   path = program[0] == '/' ? program : folder + "/" + program;
   if (program.size() < 4 || program.compare(program.size() - 4, 4, ".asm") != 0) return true;
   std::string source;
-  if (!read_file(path, source)) {
+  if (!load_file(path, source)) {
     error = "cannot read " + program;
     return false;
   }
   const AssemblyResult result = assemble(program, source, false);
   path = scratch.file("program.txt");
-  if (!result.ok || !write_file(path, result.machine_text)) {
+  if (!result.ok || !save_file(path, result.machine_text)) {
     error = program + " does not assemble";
     return false;
   }
@@ -120,11 +120,15 @@ class TaskSearch {
 
   int run() {
     std::string text;
-    if (!read_file(folder_ + "/" + kTaskFile, text)) return cannot("cannot read " + std::string(kTaskFile));
+    if (!load_file(folder_ + "/" + kTaskFile, text)) return cannot("cannot read " + std::string(kTaskFile));
     const TaskFile file = parse_task_file(text);
     if (!file.error.empty()) return cannot(file.error);
     const std::vector<RightOutput> rights = right_outputs(file);
     if (rights.empty()) return cannot("no scorer check of expected.txt expects full marks");
+    for (const RightOutput& right : rights) {
+      std::string content;
+      if (load_file(folder_ + "/" + right.output, content)) known_right_.insert(content);
+    }
     for (const RightOutput& right : rights)
       if (!search(right)) return kCannotSearch;
     out_ << survivors_ << " survivors, " << new_lines_.size() << " not accepted in " << kSurvivorsFile << '\n';
@@ -143,7 +147,7 @@ class TaskSearch {
     std::string program, output, error;
     if (scratch.path().empty()) return cannot("cannot make a scratch folder"), false;
     if (!machine_text_file(folder_, right.program, scratch, program, error)) return cannot(error), false;
-    if (!read_file(folder_ + "/" + right.output, output)) return cannot("cannot read " + right.output), false;
+    if (!load_file(folder_ + "/" + right.output, output)) return cannot("cannot read " + right.output), false;
     if (!right_output_passes(program, output, scratch, error)) return cannot(error), false;
 
     const std::vector<Mutant> mutants = mutants_of(output, settings_.seed, settings_.count);
@@ -151,8 +155,10 @@ class TaskSearch {
     if (!judge_in_workers(program, mutants, settings_.jobs, scratch, verdicts, error)) return cannot(error), false;
     out_ << "search " << folder_ << ": " << mutants.size() << " mutants of " << right.output << " judged by "
          << right.program << ", seed " << settings_.seed << '\n';
+    // A mutant that is another right output of the task is no news.
     for (std::size_t i = 0; i < mutants.size(); ++i)
-      if (verdicts[i] == kFullMarks) report_survivor(right, output, mutants[i]);
+      if (verdicts[i] == kFullMarks && known_right_.count(mutants[i].bytes) == 0)
+        report_survivor(right, output, mutants[i]);
     return true;
   }
 
@@ -180,10 +186,10 @@ class TaskSearch {
 
   int accept_new() {
     std::string text;
-    read_file(folder_ + "/" + kSurvivorsFile, text);
+    load_file(folder_ + "/" + kSurvivorsFile, text);
     if (!text.empty() && text.back() != '\n') text += '\n';
     for (const std::string& line : new_lines_) text += line + "\n";
-    if (!write_file(folder_ + "/" + kSurvivorsFile, text)) return cannot("cannot write survivors.txt");
+    if (!save_file(folder_ + "/" + kSurvivorsFile, text)) return cannot("cannot write survivors.txt");
     out_ << "added " << new_lines_.size() << " to " << folder_ << "/" << kSurvivorsFile << '\n';
     return 0;
   }
@@ -192,6 +198,7 @@ class TaskSearch {
   const SearchSettings& settings_;
   std::ostream& out_;
   std::set<std::string> accepted_;
+  std::set<std::string> known_right_;  // the contents of the task's right outputs
   std::vector<std::string> new_lines_;
   std::size_t survivors_ = 0;
 };

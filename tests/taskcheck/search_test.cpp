@@ -1,0 +1,121 @@
+// taskcheck --search as a setter runs it: the hole of a checker found, its
+// fix, survivors accepted by content, and a report that the number of
+// workers cannot change.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "task_fixture.h"
+
+namespace {
+
+ProcessResult search(const TempDir& dir, std::vector<std::string> options = {}) {
+  std::vector<std::string> argv = {TASKCHECK, "--search"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back(folder_of(dir));
+  return run_process(argv);
+}
+
+// The survivor lines without their hashes, which the format test checks.
+std::vector<std::string> survivors(const std::string& report) {
+  static const std::regex line("^(survivor|accepted) [0-9a-f]{16} (.*)$");
+  std::vector<std::string> found;
+  std::istringstream in(report);
+  for (std::string text; std::getline(in, text);) {
+    std::smatch m;
+    if (std::regex_match(text, m, line)) found.push_back(m[1].str() + " " + m[2].str());
+  }
+  return found;
+}
+
+const std::vector<std::string> kBlankSurvivors = {
+    "survivor right.out line 1: \"7\\n\" -> \"7\\x20\\n\"  (line 1: a blank added at its end)",
+    "survivor right.out line 1: \"7\\n\" -> \"7\"  (the final line feed removed)",
+    "survivor right.out line 1: \"7\\n\" -> \"7\\r\\n\"  (CR LF line ends)"};
+
+TEST(TaskSearch, FindsTheHoleOfAChecker) {
+  TempDir dir;
+  write_task(dir, kRightAndWrong);
+  const ProcessResult r = search(dir);
+  EXPECT_EQ(r.exit_code, 1) << r.out;
+  std::vector<std::string> expected = {"survivor right.out line 1: \"7\\n\" -> \"-7\\n\"  (line 1: integer negated)"};
+  expected.insert(expected.end(), kBlankSurvivors.begin(), kBlankSurvivors.end());
+  EXPECT_EQ(survivors(r.out), expected) << r.out;
+  EXPECT_TRUE(r.out.find("4 survivors, 4 not accepted in survivors.txt\n") != std::string::npos) << r.out;
+}
+
+TEST(TaskSearch, TheFixLeavesOnlyOtherRightAnswers) {
+  TempDir dir;
+  write_task(dir, kRightAndWrong, kIsSeven);
+  const ProcessResult r = search(dir);
+  EXPECT_EQ(survivors(r.out), kBlankSurvivors) << r.out;
+}
+
+TEST(TaskSearch, AcceptedSurvivorsStayAcceptedUnderAnySeedAndCount) {
+  TempDir dir;
+  write_task(dir, kRightAndWrong, kIsSeven);
+  const ProcessResult first = search(dir, {"--accept"});
+  EXPECT_EQ(first.exit_code, 0) << first.out;
+  EXPECT_TRUE(first.out.find("added 3 to ") != std::string::npos) << first.out;
+  const std::string kept = read_file(dir.path("survivors.txt"));
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 3) << kept;
+  for (const char* seed : {"2", "99"}) {
+    const ProcessResult again = search(dir, {"--seed", seed, "--count", "200"});
+    EXPECT_EQ(again.exit_code, 0) << again.out;
+    EXPECT_EQ(survivors(again.out).size(), 3u) << again.out;
+    for (const std::string& s : survivors(again.out)) EXPECT_EQ(s.rfind("accepted ", 0), 0u) << s;
+    EXPECT_TRUE(again.out.find("3 survivors, 0 not accepted") != std::string::npos) << again.out;
+  }
+}
+
+TEST(TaskSearch, ASurvivorsFileOfTheSetterAcceptsByHashAndKeepsComments) {
+  TempDir dir;
+  write_task(dir, kRightAndWrong);
+  const ProcessResult first = search(dir);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(first.out, m,
+                                std::regex("survivor ([0-9a-f]{16}) right.out line 1: \"7\\\\n\" -> "
+                                           "\"-7\\\\n\"")))
+      << first.out;
+  dir.write("survivors.txt", "# -7 squares to 49 too, and the task asks for its square\n" + m[1].str() + "\n");
+  const ProcessResult again = search(dir);
+  EXPECT_EQ(again.exit_code, 1) << again.out;
+  EXPECT_TRUE(again.out.find("accepted " + m[1].str() + " right.out") != std::string::npos) << again.out;
+  EXPECT_TRUE(again.out.find("4 survivors, 3 not accepted") != std::string::npos) << again.out;
+}
+
+TEST(TaskSearch, TheReportIsTheSameWhateverTheWorkers) {
+  TempDir dir;
+  write_task(dir, kRightAndWrong);
+  const std::string one = search(dir, {"-j", "1", "--seed", "5"}).out;
+  EXPECT_EQ(search(dir, {"-j", "3", "--seed", "5"}).out, one);
+  EXPECT_EQ(search(dir, {"-j", "8", "--seed", "5"}).out, one);
+}
+
+TEST(TaskSearch, TheCountBoundsTheMutants) {
+  TempDir dir;
+  write_task(dir, kRightAndWrong);
+  const ProcessResult r = search(dir, {"--count", "5"});
+  EXPECT_TRUE(r.out.find(": 5 mutants of right.out judged by program.txt, seed 1\n") != std::string::npos) << r.out;
+}
+
+TEST(TaskSearch, ATaskWithoutAFullMarksCheckCannotBeSearched) {
+  TempDir dir;
+  write_task(dir, "== scorer program.txt wrong.out answer.txt\n" + kNoPointsRecord);
+  const ProcessResult r = search(dir);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.out, "search " + folder_of(dir) + ": no scorer check of expected.txt expects full marks\n");
+}
+
+TEST(TaskSearch, ARightOutputTheJudgeRejectsStopsTheSearch) {
+  TempDir dir;
+  // expected.txt claims full marks for wrong.out, which the checker refuses.
+  write_task(dir, "== scorer program.txt wrong.out answer.txt\n" + kFullMarksRecord);
+  const ProcessResult r = search(dir);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_TRUE(r.out.find("does not give the right output full marks") != std::string::npos) << r.out;
+}
+
+}  // namespace
