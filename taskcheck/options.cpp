@@ -4,7 +4,7 @@
 
 const char* const kUsage =
     "usage: taskcheck [-j N] [--update] [--program NAME=PATH]... FOLDER...\n"
-    "       taskcheck --search [--seed N] [--count N] [-j N] [--accept] FOLDER\n"
+    "       taskcheck --search [--seed N] [--count N] [-j N] [--checker FILE] [--accept] FOLDER\n"
     "Checks every block of each task folder's expected.txt with the real programs,\n"
     "or searches for wrong outputs that the task's scorer checker gives full marks.\n";
 
@@ -48,6 +48,13 @@ bool parse_options(int argc, char* argv[], Options& options, std::string& error)
       } else {
         options.search_settings.count = n;
       }
+    } else if (arg == "--checker") {
+      if (value == nullptr || *value == '\0') {
+        error = "--checker wants a program file of the task folder";
+        return false;
+      }
+      options.search_settings.checker = value;
+      ++i;
     } else if (arg == "--program") {
       const char* equals = value != nullptr ? std::strchr(value, '=') : nullptr;
       if (equals == nullptr || equals == value) {
@@ -66,6 +73,7 @@ bool parse_options(int argc, char* argv[], Options& options, std::string& error)
   if (options.folders.empty()) error = "no task folder named";
   if (options.search && options.folders.size() != 1) error = "--search takes one task folder";
   if (options.search && options.check.update) error = "--update checks; it does not search";
-  if (!options.search && options.search_settings.accept) error = "--accept belongs to --search";
+  if (!options.search && (options.search_settings.accept || !options.search_settings.checker.empty()))
+    error = "--accept and --checker belong to --search";
   return error.empty();
 }

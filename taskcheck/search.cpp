@@ -24,17 +24,23 @@ struct RightOutput {
   std::string output;
 };
 
+// The task's own checker is program.txt or program.asm; blocks of other
+// programs (drafts) show what those do, and are no word on what is right.
+bool is_task_checker(const std::string& program) { return program == "program.txt" || program == "program.asm"; }
+
 bool expects_full_marks(const Block& block) {
-  return block.words.size() == 4 && block.words[0] == "scorer" && expected_exit(block) == 0 &&
-         block.lines.size() == 2 && block.lines[0].rfind("ok ", 0) == 0 && block.lines[1] == "10";
+  return block.words.size() == 4 && block.words[0] == "scorer" && is_task_checker(block.words[1]) &&
+         expected_exit(block) == 0 && block.lines.size() == 2 && block.lines[0].rfind("ok ", 0) == 0 &&
+         block.lines[1] == "10";
 }
 
-std::vector<RightOutput> right_outputs(const TaskFile& file) {
+// Each right output once, with the checker that judges its mutants.
+std::vector<RightOutput> right_outputs(const TaskFile& file, const std::string& checker) {
   std::vector<RightOutput> found;
-  std::set<std::pair<std::string, std::string>> seen;
+  std::set<std::string> seen;
   for (const Block& block : file.blocks)
-    if (expects_full_marks(block) && seen.insert({block.words[1], block.words[2]}).second)
-      found.push_back({block.words[1], block.words[2]});
+    if (expects_full_marks(block) && seen.insert(block.words[2]).second)
+      found.push_back({checker.empty() ? block.words[1] : checker, block.words[2]});
   return found;
 }
 
@@ -123,8 +129,9 @@ class TaskSearch {
     if (!load_file(folder_ + "/" + kTaskFile, text)) return cannot("cannot read " + std::string(kTaskFile));
     const TaskFile file = parse_task_file(text);
     if (!file.error.empty()) return cannot(file.error);
-    const std::vector<RightOutput> rights = right_outputs(file);
-    if (rights.empty()) return cannot("no scorer check of expected.txt expects full marks");
+    const std::vector<RightOutput> rights = right_outputs(file, settings_.checker);
+    if (rights.empty())
+      return cannot("no scorer check of program.txt or program.asm in expected.txt expects full marks");
     for (const RightOutput& right : rights) {
       std::string content;
       if (load_file(folder_ + "/" + right.output, content)) known_right_.insert(content);

@@ -106,7 +106,8 @@ TEST(TaskSearch, ATaskWithoutAFullMarksCheckCannotBeSearched) {
   write_task(dir, "== scorer program.txt wrong.out answer.txt\n" + kNoPointsRecord);
   const ProcessResult r = search(dir);
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.out, "search " + folder_of(dir) + ": no scorer check of expected.txt expects full marks\n");
+  EXPECT_EQ(r.out, "search " + folder_of(dir) +
+                       ": no scorer check of program.txt or program.asm in expected.txt expects full marks\n");
 }
 
 TEST(TaskSearch, ARightOutputTheJudgeRejectsStopsTheSearch) {
@@ -116,6 +117,27 @@ TEST(TaskSearch, ARightOutputTheJudgeRejectsStopsTheSearch) {
   const ProcessResult r = search(dir);
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_TRUE(r.out.find("does not give the right output full marks") != std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The bundled example of a hole: the draft of examples/primes takes 4 for a
+// prime, the fixed checker leaves only what survivors.txt accepts.
+TEST(TaskSearch, TheBundledPrimesDraftHasItsHoleAndTheFixNone) {
+  const std::string task = std::string(EXAMPLES_DIR) + "/primes";
+  const ProcessResult fixed = run_process({TASKCHECK, "--search", task});
+  EXPECT_EQ(fixed.exit_code, 0) << fixed.out;
+  EXPECT_TRUE(fixed.out.find(" 0 not accepted in survivors.txt\n") != std::string::npos) << fixed.out;
+  const ProcessResult draft = run_process({TASKCHECK, "--search", "--checker", "draft.txt", task});
+  EXPECT_EQ(draft.exit_code, 1) << draft.out;
+  std::vector<std::string> news;
+  for (const std::string& s : survivors(draft.out))
+    if (s.rfind("survivor ", 0) == 0) news.push_back(s);
+  EXPECT_EQ(news, (std::vector<std::string>{"survivor right.out line 2: \"3\\n\" -> \"4\\n\"  (line 2: integer + 1)",
+                                            "survivor right.out line 3: \"5\\n\" -> \"4\\n\"  (line 3: integer - 1)"}))
+      << draft.out;
 }
 
 }  // namespace
