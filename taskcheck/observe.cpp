@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "assembler.h"
+#include "escaped_text.h"
 #include "scratch_dir.h"
 
 extern char** environ;
@@ -92,8 +94,23 @@ bool assemble_into(const std::string& source_file, const std::string& text_file,
   return true;
 }
 
+// scorer's fourth argument names the report it writes, and the fifth its
+// form: the files a check reads come before them.
+constexpr std::size_t kReportArgument = 4;
+
+std::size_t files_read(const std::vector<std::string>& words) {
+  return words[0] == "scorer" ? std::min(words.size(), kReportArgument) : words.size();
+}
+
+// The report as one line after the record: its bytes escaped, so that a
+// report without a line feed, or of several lines, is shown exactly.
+std::string report_line(const std::string& report) {
+  std::string text;
+  return load_file(report, text) ? "report: " + escaped(text) + "\n" : "no report\n";
+}
+
 bool files_exist(const std::vector<std::string>& words, const std::string& folder, std::string& problem) {
-  for (std::size_t i = 1; i < words.size(); ++i) {
+  for (std::size_t i = 1; i < files_read(words); ++i) {
     if (::access(in_folder(folder, words[i]).c_str(), F_OK) != 0) {
       problem = "file " + words[i] + " does not exist";
       return false;
@@ -140,6 +157,11 @@ Observation observe(const Block& block, const std::string& folder, const std::st
     if (!assemble_into(in_folder(folder, s.argv[1]), scratch.file("program.txt"), seen.problem)) return seen;
     s.argv[1] = scratch.file("program.txt");
   }
+  // A report named in the task folder goes to the scratch folder instead: a
+  // check never writes into the task, and what the report holds is part of
+  // what the check leaves.
+  const bool report_kept = block.words[0] == "scorer" && s.argv.size() > kReportArgument && s.argv[4][0] != '/';
+  if (report_kept) s.argv[kReportArgument] = scratch.file("report");
   if (kind == CheckKind::console) {
     // Opened by the child, in the task folder.
     if (s.argv.size() > 2) s.input = s.argv[2];
@@ -160,6 +182,7 @@ Observation observe(const Block& block, const std::string& folder, const std::st
     seen.problem = "left no eval record";
   } else {
     load_file(record, seen.content);
+    if (report_kept) seen.content += report_line(scratch.file("report"));
   }
   return seen;
 }

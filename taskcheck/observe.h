@@ -1,7 +1,9 @@
 // Runs one check of a task as its program would be run by a judge or a
 // setter, and sees what it leaves: the exit code and the content, which is
 // the eval record for scorer and the comparators, standard output then
-// standard error for run and trace.
+// standard error for run and trace. A report that scorer writes into the task
+// folder is written elsewhere, and follows the record as a line "report: "
+// with its bytes escaped, or "no report" when scorer wrote none.
 #pragma once
 
 #include <string>

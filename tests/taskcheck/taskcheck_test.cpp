@@ -138,6 +138,22 @@ std::string fake_program(const TempDir& dir, const std::string& name, const std:
   return path;
 }
 
+TEST(TaskCheck, AReportFollowsTheRecordAndIsNotWrittenIntoTheTask) {
+  TempDir dir;
+  write_task(dir,
+             "== scorer program.txt wrong.out answer.txt report.txt\nexit 0\n\nSee file to check exit message\n0\n"
+             "report: 0.0 there are 0 lines \"ok\"\n"
+             "== scorer program.txt right.out answer.txt report.txt -APPES\nexit 0\n\nSee file to check exit message\n"
+             "10\nreport: <?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"accepted\">there are 10 "
+             "lines &quot;ok&quot;</result>\\n\n"
+             "== scorer program.txt right.out answer.txt report.txt -xml\nexit 3\nFAIL Program must be run with the "
+             "following arguments: <input-file> <output-file> <answer-file> [<report-file> [<-appes>]]\nno report\n");
+  const ProcessResult r = taskcheck({folder_of(dir)});
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "passed 3, failed 0, skipped 0\n")) << r.out;
+  EXPECT_FALSE(file_exists(dir.path("report.txt")));
+}
+
 TEST(TaskCheck, EachCheckHasARecordOfItsOwnAndTraceMustLeaveNone) {
   TempDir dir, tools;
   write_task(dir, kRightHeader + kFullMarksRecord + "== trace --scorer program.txt right.out\nexit 0\nsaid\n" +
