@@ -3,7 +3,6 @@
 // workers cannot change.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -18,16 +17,31 @@ ProcessResult search(const TempDir& dir, std::vector<std::string> options = {}) 
   return run_process(argv);
 }
 
-// The survivor lines without their hashes, which the format test checks.
+bool is_hash(const std::string& word) {
+  return word.size() == 16 && word.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The survivor lines, "survivor" or "accepted" and the rest, without their
+// hashes, whose form is checked here.
 std::vector<std::string> survivors(const std::string& report) {
-  static const std::regex line("^(survivor|accepted) [0-9a-f]{16} (.*)$");
   std::vector<std::string> found;
   std::istringstream in(report);
   for (std::string text; std::getline(in, text);) {
-    std::smatch m;
-    if (std::regex_match(text, m, line)) found.push_back(m[1].str() + " " + m[2].str());
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string::npos || text.size() <= blank + 17) continue;
+    const std::string word = text.substr(0, blank);
+    if ((word == "survivor" || word == "accepted") && is_hash(text.substr(blank + 1, 16)) && text[blank + 17] == ' ')
+      found.push_back(word + text.substr(blank + 17));
   }
   return found;
+}
+
+// The hash of the survivor whose line ends in `rest`.
+std::string hash_of(const std::string& report, const std::string& rest) {
+  std::istringstream in(report);
+  for (std::string text; std::getline(in, text);)
+    if (text.rfind("survivor ", 0) == 0 && text.size() > 26 && text.substr(26) == rest) return text.substr(9, 16);
+  return {};
 }
 
 const std::vector<std::string> kBlankSurvivors = {
@@ -74,15 +88,12 @@ TEST(TaskSearch, ASurvivorsFileOfTheSetterAcceptsByHashAndKeepsComments) {
   TempDir dir;
   write_task(dir, kRightAndWrong);
   const ProcessResult first = search(dir);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(first.out, m,
-                                std::regex("survivor ([0-9a-f]{16}) right.out line 1: \"7\\\\n\" -> "
-                                           "\"-7\\\\n\"")))
-      << first.out;
-  dir.write("survivors.txt", "# -7 squares to 49 too, and the task asks for its square\n" + m[1].str() + "\n");
+  const std::string hash = hash_of(first.out, "right.out line 1: \"7\\n\" -> \"-7\\n\"  (line 1: integer negated)");
+  ASSERT_TRUE(is_hash(hash)) << first.out;
+  dir.write("survivors.txt", "# -7 squares to 49 too, and the task asks for its square\n" + hash + "\n");
   const ProcessResult again = search(dir);
   EXPECT_EQ(again.exit_code, 1) << again.out;
-  EXPECT_TRUE(again.out.find("accepted " + m[1].str() + " right.out") != std::string::npos) << again.out;
+  EXPECT_TRUE(again.out.find("accepted " + hash + " right.out") != std::string::npos) << again.out;
   EXPECT_TRUE(again.out.find("4 survivors, 3 not accepted") != std::string::npos) << again.out;
 }
 

@@ -247,4 +247,42 @@ TEST(TaskCheck, UpdateWritesWhatWasObservedKeepingCommentsAndShowsTheChange) {
   EXPECT_EQ(taskcheck({folder_of(dir)}).exit_code, 0);
 }
 
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+class Usage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(Usage, AWrongCommandLineSaysWhyAndExits2) {
+  std::vector<std::string> argv = {TASKCHECK};
+  argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  const ProcessResult r = run_process(argv);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err.rfind("taskcheck: " + GetParam().message + "\nusage: taskcheck ", 0), 0u) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Usage,
+    ::testing::Values(UsageCase{"NoFolder", {}, "no task folder named"},
+                      UsageCase{"JobsZero", {"-j", "0", "x"}, "-j wants a number from 1 to 256"},
+                      UsageCase{"JobsMissing", {"x", "-j"}, "-j wants a number from 1 to 256"},
+                      UsageCase{"SeedNotANumber", {"--search", "--seed", "1x", "x"}, "--seed wants a number"},
+                      UsageCase{"CountNegative", {"--search", "--count", "-1", "x"}, "--count wants a number"},
+                      UsageCase{"ProgramWithoutName", {"--program", "=p", "x"}, "--program wants NAME=PATH"},
+                      UsageCase{"UnknownOption", {"--fast", "x"}, "unknown option --fast"},
+                      UsageCase{"SearchOfTwoFolders", {"--search", "x", "y"}, "--search takes one task folder"},
+                      UsageCase{
+                          "UpdateWhileSearching", {"--search", "--update", "x"}, "--update checks; it does not search"},
+                      UsageCase{"AcceptWithoutSearch", {"--accept", "x"}, "--accept and --checker belong to --search"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Usage, HelpGoesToStandardOutput) {
+  const ProcessResult r = run_process({TASKCHECK, "--help"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out.rfind("usage: taskcheck [-j N] [--update] [--program NAME=PATH]... FOLDER...\n", 0), 0u) << r.out;
+}
+
 }  // namespace
