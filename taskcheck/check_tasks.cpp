@@ -48,14 +48,19 @@ void show_lines(std::ostream& out, const char* mark, const std::vector<std::stri
   for (const std::string& line : lines) out << "    " << mark << ' ' << escaped(line) << '\n';
 }
 
-// Runs each check on its own thread of `jobs`: the checks are processes, and
-// each has a record of its own.
+// Runs the checks on `jobs` threads: the checks are processes, each with a
+// record of its own in one scratch folder.
 void run_checks(std::vector<Check>& checks, int jobs) {
+  const ScratchDir scratch;
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (std::size_t i; (i = next++) < checks.size();) {
       Check& c = checks[i];
-      if (!c.executable.empty()) c.seen = observe(*c.block, c.folder->path, c.executable);
+      if (c.executable.empty()) continue;
+      if (scratch.path().empty())
+        c.seen.problem = "cannot make a scratch folder";
+      else
+        c.seen = observe(*c.block, c.folder->path, c.executable, scratch, std::to_string(i));
     }
   };
   std::vector<std::thread> threads;

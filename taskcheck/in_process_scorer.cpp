@@ -1,6 +1,8 @@
 #include "in_process_scorer.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -12,7 +14,6 @@
 #include "memory.h"
 #include "parser.h"
 #include "scorer_io.h"
-#include "scratch_dir.h"
 #include "testlib.h"
 
 namespace {
@@ -44,11 +45,31 @@ void reset_memory() {
 
 }  // namespace
 
+InProcessScorer::~InProcessScorer() {
+  if (scratch_fd_ >= 0) ::close(scratch_fd_);
+}
+
+// Each output overwrites the one before in place, through one descriptor
+// kept open: a file emptied and written again is flushed to the disk when
+// closed on some file systems (ext4), which would cost more than the run.
+bool InProcessScorer::put_output(const std::string& output) {
+  if (::ftruncate(scratch_fd_, static_cast<off_t>(output.size())) != 0) return false;
+  std::size_t done = 0;
+  while (done < output.size()) {
+    const ssize_t n = ::pwrite(scratch_fd_, output.data() + done, output.size() - done, static_cast<off_t>(done));
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 bool InProcessScorer::load(const std::string& program_file, const std::string& scratch_file, std::string& error) {
   scratch_file_ = scratch_file;
   use_small_pages();
   set_verdict_handler(throw_verdict);
-  if (!save_file(scratch_file_, "")) {
+  if (scratch_fd_ >= 0) ::close(scratch_fd_);
+  scratch_fd_ = ::open(scratch_file_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  if (scratch_fd_ < 0) {
     error = "cannot write " + scratch_file_;
     return false;
   }
@@ -65,7 +86,7 @@ bool InProcessScorer::load(const std::string& program_file, const std::string& s
 }
 
 bool InProcessScorer::full_marks(const std::string& output) {
-  if (!save_file(scratch_file_, output)) return false;
+  if (!put_output(output)) return false;
   pout = OkLineCounter{};
   score = 0;
   bool full = false;

@@ -8,6 +8,11 @@
 
 class InProcessScorer {
  public:
+  InProcessScorer() = default;
+  ~InProcessScorer();
+  InProcessScorer(const InProcessScorer&) = delete;
+  InProcessScorer& operator=(const InProcessScorer&) = delete;
+
   // Parses the program; false with `error` when it cannot be judged by.
   // `scratch_file` is a file of this process's own, where each output is put
   // for the library's reader.
@@ -16,5 +21,8 @@ class InProcessScorer {
   bool full_marks(const std::string& output);
 
  private:
+  bool put_output(const std::string& output);
+
   std::string scratch_file_;
+  int scratch_fd_ = -1;  // open for writing as long as the judge lives
 };

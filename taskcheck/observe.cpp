@@ -1,6 +1,7 @@
 #include "observe.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,28 +47,68 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }
 
 struct Spawn {
-  std::string folder, executable, input, out, err;
+  std::string folder, executable, input;
   std::vector<std::string> argv, env;
 };
 
-// Between fork and exec only calls that are safe in a child of a threaded
-// process: everything is prepared before the fork.
-int spawn_and_wait(Spawn& s) {
+struct Streams {
+  std::string out, err;
+};
+
+// Reads both pipes to their ends, whichever the child fills first.
+void drain(int out_fd, int err_fd, Streams& streams) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* into[2] = {&streams.out, &streams.err};
+  int open_pipes = 2;
+  char buffer[1 << 14];
+  while (open_pipes > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        into[i]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
+}
+
+// Runs the child in the task folder with its standard output and error on
+// pipes: no files to make, and none to remove. Between fork and exec only
+// calls that are safe in a child of a threaded process: everything is
+// prepared before the fork. Returns the exit code, -1 when it did not exit.
+int spawn_and_wait(Spawn& s, Streams& streams) {
   std::vector<char*> argv = pointers(s.argv), env = pointers(s.env);
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return -1;
+  }
   const pid_t pid = ::fork();
-  if (pid < 0) return -1;
   if (pid == 0) {
     if (::chdir(s.folder.c_str()) != 0) ::_exit(127);
     const int in = ::open(s.input.c_str(), O_RDONLY);
-    const int out = ::open(s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(s.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0) ::_exit(127);
+    if (in < 0) ::_exit(127);
     ::dup2(in, STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
     ::execve(s.executable.c_str(), argv.data(), env.data());
     ::_exit(127);
   }
+  ::close(out[1]);
+  ::close(err[1]);
+  if (pid > 0) drain(out[0], err[0], streams);
+  ::close(out[0]);
+  ::close(err[0]);
+  if (pid < 0) return -1;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
@@ -137,52 +178,48 @@ bool check_kind_of(const std::string& program, CheckKind& kind) {
   return false;
 }
 
-Observation observe(const Block& block, const std::string& folder, const std::string& executable) {
+Observation observe(const Block& block, const std::string& folder, const std::string& executable,
+                    const ScratchDir& scratch, const std::string& tag) {
   Observation seen;
   CheckKind kind = CheckKind::record;
   check_kind_of(block.words[0], kind);
   // trace's arguments are options too; a missing file shows in its exit code.
   if (kind != CheckKind::trace && !files_exist(block.words, folder, seen.problem)) return seen;
-  ScratchDir scratch;
-  if (scratch.path().empty()) {
-    seen.problem = "cannot make a scratch folder";
-    return seen;
-  }
-  Spawn s{folder, executable, "/dev/null", scratch.file("out"), scratch.file("err"), block.words, {}};
+  Spawn s{folder, executable, "/dev/null", block.words, {}};
   s.argv[0] = executable;
-  const std::string record = scratch.file("record");
+  const std::string record = scratch.file("record-" + tag);
   s.env = environment_with_record(record);
   const bool assembles = kind != CheckKind::trace && s.argv.size() > 1 && ends_with(s.argv[1], ".asm");
   if (assembles) {
-    if (!assemble_into(in_folder(folder, s.argv[1]), scratch.file("program.txt"), seen.problem)) return seen;
-    s.argv[1] = scratch.file("program.txt");
+    const std::string text = scratch.file("program-" + tag + ".txt");
+    if (!assemble_into(in_folder(folder, s.argv[1]), text, seen.problem)) return seen;
+    s.argv[1] = text;
   }
   // A report named in the task folder goes to the scratch folder instead: a
   // check never writes into the task, and what the report holds is part of
   // what the check leaves.
+  const std::string report = scratch.file("report-" + tag);
   const bool report_kept = block.words[0] == "scorer" && s.argv.size() > kReportArgument && s.argv[4][0] != '/';
-  if (report_kept) s.argv[kReportArgument] = scratch.file("report");
+  if (report_kept) s.argv[kReportArgument] = report;
   if (kind == CheckKind::console) {
     // Opened by the child, in the task folder.
     if (s.argv.size() > 2) s.input = s.argv[2];
     s.argv.resize(2);
   }
-  seen.exit_code = spawn_and_wait(s);
+  Streams streams;
+  seen.exit_code = spawn_and_wait(s, streams);
 
-  std::string out, err;
-  load_file(s.out, out);
-  load_file(s.err, err);
   const bool recorded = ::access(record.c_str(), F_OK) == 0;
   if (kind != CheckKind::record) {
-    seen.content = out + err;
+    seen.content = streams.out + streams.err;
     if (kind == CheckKind::trace && recorded) seen.problem = "wrote an eval record";
-  } else if (!out.empty()) {
+  } else if (!streams.out.empty()) {
     seen.problem = "wrote to standard output";
   } else if (!recorded) {
     seen.problem = "left no eval record";
   } else {
     load_file(record, seen.content);
-    if (report_kept) seen.content += report_line(scratch.file("report"));
+    if (report_kept) seen.content += report_line(report);
   }
   return seen;
 }

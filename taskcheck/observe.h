@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "scratch_dir.h"
 #include "task_file.h"
 
 enum class CheckKind {
@@ -25,6 +26,8 @@ struct Observation {
   std::string problem;  // why the check fails whatever it expects; empty if none
 };
 
-// The record goes to a path of this check's own, given to the program in
-// EVAL_RECORD: the check never meets /tmp/_eval.score nor any other check.
-Observation observe(const Block& block, const std::string& folder, const std::string& executable);
+// The record goes to a path of this check's own in `scratch`, named by `tag`
+// (unique among the checks that share the folder) and given to the program
+// in EVAL_RECORD: the check never meets /tmp/_eval.score nor any other check.
+Observation observe(const Block& block, const std::string& folder, const std::string& executable,
+                    const ScratchDir& scratch, const std::string& tag);

@@ -9,12 +9,15 @@
 #
 #   bench/taskcheck/bench.sh BUILD_DIR [CPU]
 #
-# Environment: RUNS=7 timed runs each.
+# Environment: RUNS=7 timed runs each; CALLGRIND=1 (0 skips valgrind) counts
+# the instructions of the search, its workers included, which repeat where
+# seconds on a busy machine do not.
 set -euo pipefail
 export LC_ALL=C
 build=$(cd "$1" && pwd)
 cpu=${2:-0}
 runs=${RUNS:-7}
+use_callgrind=${CALLGRIND:-1}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 taskcheck=$build/taskcheck/taskcheck
 scorer=$build/scorer/scorer
@@ -76,3 +79,10 @@ printf 'taskcheck -j 1 on a folder of %d checks: %s ms; %d scorer processes by h
   "$checks" "$c" "$checks" "$hc" "$(awk -v a="$c" -v b="$hc" 'BEGIN { print a / b }')"
 printf 'taskcheck --search -j 1, %d mutants of primes/right.out: %s ms; scorer on 1000 outputs by hand: %s ms; ratio %.3f\n' \
   "$mutants" "$s" "$hs" "$(awk -v a="$s" -v b="$hs" 'BEGIN { print a / b }')"
+
+if [[ $use_callgrind == 1 ]] && command -v valgrind >/dev/null; then
+  valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$tmp/cg.%p" \
+    "$taskcheck" --search -j 1 --count 1000 "$primes" >/dev/null 2>"$tmp/cg.err" || true
+  ir=$(awk '/^summary:/ { sum += $2 } END { print sum }' "$tmp"/cg.*[0-9])
+  printf 'callgrind Ir of the search (taskcheck and its worker): %s; per mutant: %d\n' "$ir" "$((ir / mutants))"
+fi
