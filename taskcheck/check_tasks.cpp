@@ -201,7 +201,11 @@ int check_tasks(const std::vector<std::string>& paths, const Programs& programs,
     }
   }
   // Every check of every folder in one pool, reported folder by folder.
+  std::size_t folder_count = 0;
+  for (const auto& list : folders) folder_count += list.size();
+  // Reserved: each check points into its folder's blocks.
   std::vector<FolderCheck> checks_of;
+  checks_of.reserve(folder_count);
   for (const auto& list : folders)
     for (const TaskFolder& folder : list) checks_of.emplace_back(folder, programs);
   std::vector<Check> all;
