@@ -95,7 +95,7 @@ int spawn_and_wait(Spawn& s, Streams& streams) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(s.folder.c_str()) != 0) ::_exit(127);
-    const int in = ::open(s.input.c_str(), O_RDONLY);
+    const int in = ::open(s.input.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) ::_exit(127);
     ::dup2(in, STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);

@@ -3,6 +3,7 @@
 // workers cannot change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -150,5 +151,28 @@ TEST(TaskSearch, TheBundledPrimesDraftHasItsHoleAndTheFixNone) {
                                             "survivor right.out line 3: \"5\\n\" -> \"4\\n\"  (line 3: integer - 1)"}))
       << draft.out;
 }
+
+}  // namespace
+
+namespace {
+
+// Each bundled task whose survivors are all right answers keeps them in its
+// survivors.txt: a change to its checker that lets a new output through
+// shows here.
+class BundledTask : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BundledTask, HasNoSurvivorItsSurvivorsFileDoesNotAccept) {
+  const ProcessResult r = run_process({TASKCHECK, "--search", "-j", "2", std::string(EXAMPLES_DIR) + "/" + GetParam()});
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_TRUE(r.out.find(" 0 not accepted in survivors.txt\n") != std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, BundledTask,
+                         ::testing::Values("alphabet", "fibonacci", "pair-sums", "primes", "temperatures"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
 
 }  // namespace
