@@ -247,6 +247,19 @@ TEST(TaskCheck, UpdateWritesWhatWasObservedKeepingCommentsAndShowsTheChange) {
   EXPECT_EQ(taskcheck({folder_of(dir)}).exit_code, 0);
 }
 
+TEST(TaskCheck, UpdateLeavesContentWithoutAFinalLineFeedAndFails) {
+  TempDir dir;
+  write_task(dir, kRightAndWrong + "== run a.txt\nexit 0\nA\n");
+  dir.write("a.txt", "putc @ 65\nif @ 1 @ -1\n");
+  const ProcessResult r = taskcheck({"--update", folder_of(dir)});
+  EXPECT_EQ(r.exit_code, 1) << r.out;
+  EXPECT_TRUE(contains(r.out,
+                       ": run a.txt | expected exit 0: A | observed exit 0: A\n    (not written: expected.txt "
+                       "cannot hold content that does not end in a line feed)\n"))
+      << r.out;
+  EXPECT_EQ(read_file(dir.path("expected.txt")), kRightAndWrong + "== run a.txt\nexit 0\nA\n");
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;
