@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "example_names.h"
 #include "in_process_scorer.h"
 #include "mutants.h"
 #include "process.h"
@@ -43,11 +44,7 @@ TEST_P(JudgeAgreement, FullMarksExactlyWhenScorerGivesThem) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, JudgeAgreement,
                          ::testing::Values("squares", "pair-sums", "alphabet", "fibonacci", "temperatures"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                           return name;
-                         });
+                         [](const auto& info) { return example_test_name(info.param); });
 
 // A run that writes memory leaves none of it to the next: the judge of a
 // checker that refuses any cell left non-zero gives the same answer twice.

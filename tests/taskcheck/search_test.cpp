@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "example_names.h"
 #include "task_fixture.h"
 
 namespace {
@@ -169,10 +170,6 @@ TEST_P(BundledTask, HasNoSurvivorItsSurvivorsFileDoesNotAccept) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, BundledTask,
                          ::testing::Values("alphabet", "fibonacci", "pair-sums", "primes", "temperatures"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                           return name;
-                         });
+                         [](const auto& info) { return example_test_name(info.param); });
 
 }  // namespace
