@@ -91,3 +91,16 @@ for source in string_100m string_10m putc_100m putc_10m comment_1g line_1g cells
 done
 measure_tool "assemble: /dev/zero" 64 "$a" -o "$work/out.txt" /dev/zero
 measure_tool "assemble: /dev/urandom" 64 "$a" -o "$work/out.txt" /dev/urandom
+
+t=$build/tracer/trace
+for source in string_100m string_10m putc_100m putc_10m comment_1g line_1g; do
+  measure_tool "trace: $source" 64 "$t" "$work/$source.asm"
+done
+measure_tool "trace: --asm /dev/zero" 64 "$t" --asm /dev/zero
+measure_tool "trace: --asm /dev/urandom" 64 "$t" --asm /dev/urandom
+measure_tool "trace: --map /dev/zero" 64 "$t" --map /dev/zero "$work/halts.txt"
+for source in /dev/zero /dev/urandom "$work/comment_1g.asm" "$work/line_1g.asm"; do
+  name=$(basename "$source")
+  measure_tool "trace: a map's source $name" 64 "$t" --trace --map "$work/names_$name.map" "$work/halts.txt"
+done
+
