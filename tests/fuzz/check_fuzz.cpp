@@ -1,27 +1,15 @@
 // A whole check: arbitrary program text and contestant output through the
-// library's checker mode, ScorerIo and the line count. The input is a byte
-// that chooses the step budget (as the step loops' target does, so that a
-// looping program costs microseconds, not the real budget's tens of
-// milliseconds), the program, a line "%%%", then the output. Every check must
-// end with a verdict of the kinds a check can have, with the score and count
-// that the machine's output, counted independently, gives.
-#include <sys/mman.h>
-
-#include <algorithm>
+// library's checker mode, ScorerIo and the line count, on the input of
+// check_input.h. Every check must end with a verdict of the kinds a check can
+// have, with the score and count that the machine's output, counted
+// independently, gives.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "check.h"
-#include "interpreter.h"
-#include "memory.h"
-#include "memory_file.h"
-#include "program.h"
-#include "program_decoder.h"
-#include "scorer_io.h"
+#include "check_input.h"
 #include "testlib.h"
 #include "verdict_capture.h"
 
@@ -87,25 +75,10 @@ void check_verdict(const Verdict& v, const std::string& output) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  if (size == 0) return 0;
-  step_budget = step_budget_of(bytes[0]);
-  const std::string input(reinterpret_cast<const char*>(bytes) + 1, size - 1);
-  const std::size_t split = input.find("\n%%%\n");
-  const std::string program = input.substr(0, split);
-  const std::string output = split == std::string::npos ? "" : input.substr(split + 5);
   static const MemoryFile program_file, output_file;
-  program_file.replace(program.data(), program.size());
-  output_file.replace(output.data(), output.size());
-
-  // A fresh machine: zero memory (dropped pages read as zeros), program table
-  // and output. The last parse wrote the table up to code_l at most.
-  madvise(data, sizeof data, MADV_DONTNEED);
-  std::memset(code, 0, sizeof code[0] * (static_cast<std::size_t>(std::clamp(code_l, 0, kMaxInstructions)) + 1));
-  pout = OkLineCounter();
-  score = 0;
-
-  // The answer is never read: a file that does not exist costs no open.
-  std::string args[] = {"scorer", program_file.path(), output_file.path(), "/nonexistent/answer"};
+  if (!take_check_input(bytes, size, {program_file, output_file})) return 0;
+  fresh_machine();
+  std::string args[] = {"scorer", program_file.path(), output_file.path(), kNoAnswer};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
   CopyingIo io;
   const Verdict verdict = verdict_of([&] {
