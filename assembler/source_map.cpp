@@ -4,7 +4,10 @@
 
 namespace {
 
-constexpr std::string_view kHeader = "regmachine-map 1";
+void append_number(std::string& text, std::int64_t n) {
+  char digits[24];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
 
 std::vector<std::string_view> fields_of(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -64,6 +67,35 @@ std::string read_record(const std::vector<std::string_view>& f, SourceMap& map) 
 
 }  // namespace
 
+std::string map_text(const SourceMap& map) {
+  std::string text(kMapHeader);
+  text += "\nf\t" + map.source_name + "\n";
+  text.reserve(text.size() + map.places.size() * 20);
+  for (std::size_t k = 0; k < map.places.size(); ++k) {
+    const SourcePlace& place = map.places[k];
+    text += "i\t";
+    append_number(text, static_cast<std::int64_t>(k + 1));
+    text += '\t';
+    append_number(text, place.line);
+    text += '\t';
+    append_number(text, place.column);
+    text += '\t';
+    for (std::size_t l = 0; l < place.labels.size(); ++l) {
+      if (l != 0) text += ' ';
+      text += place.labels[l];
+    }
+    text += '\n';
+  }
+  for (const NamedCells& c : map.cells) {
+    text += "c\t" + c.name + "\t";
+    append_number(text, c.address);
+    text += '\t';
+    append_number(text, c.length);
+    text += '\n';
+  }
+  return text;
+}
+
 bool parse_map(std::string_view text, SourceMap& map, std::string& error) {
   map = SourceMap();
   int line_number = 0;
@@ -73,8 +105,8 @@ bool parse_map(std::string_view text, SourceMap& map, std::string& error) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++line_number;
     if (line_number == 1) {
-      if (line != kHeader) {
-        error = "line 1: not a map (it must begin with \"" + std::string(kHeader) + "\")";
+      if (line != kMapHeader) {
+        error = "line 1: not a map (it must begin with \"" + std::string(kMapHeader) + "\")";
         return false;
       }
       continue;
