@@ -4,10 +4,11 @@
 
 namespace {
 
-void append_number(std::string& text, std::int64_t n) {
-  char digits[24];
-  text.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-}
+// Room for the numbers of a record and their tabs: the line is put together
+// in it and appended at once.
+constexpr std::size_t kNumbersBytes = 64;
+
+char* put_number(char* out, std::int64_t n) { return std::to_chars(out, out + 20, n).ptr; }
 
 std::vector<std::string_view> fields_of(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -69,17 +70,23 @@ std::string read_record(const std::vector<std::string_view>& f, SourceMap& map) 
 
 std::string map_text(const SourceMap& map) {
   std::string text(kMapHeader);
-  text += "\nf\t" + map.source_name + "\n";
+  text += "\nf\t";
+  text += map.source_name;
+  text += '\n';
   text.reserve(text.size() + map.places.size() * 20);
+  char numbers[kNumbersBytes];
   for (std::size_t k = 0; k < map.places.size(); ++k) {
     const SourcePlace& place = map.places[k];
-    text += "i\t";
-    append_number(text, static_cast<std::int64_t>(k + 1));
-    text += '\t';
-    append_number(text, place.line);
-    text += '\t';
-    append_number(text, place.column);
-    text += '\t';
+    char* end = numbers;
+    *end++ = 'i';
+    *end++ = '\t';
+    end = put_number(end, static_cast<std::int64_t>(k + 1));
+    *end++ = '\t';
+    end = put_number(end, place.line);
+    *end++ = '\t';
+    end = put_number(end, place.column);
+    *end++ = '\t';
+    text.append(numbers, end);
     for (std::size_t l = 0; l < place.labels.size(); ++l) {
       if (l != 0) text += ' ';
       text += place.labels[l];
@@ -87,11 +94,15 @@ std::string map_text(const SourceMap& map) {
     text += '\n';
   }
   for (const NamedCells& c : map.cells) {
-    text += "c\t" + c.name + "\t";
-    append_number(text, c.address);
-    text += '\t';
-    append_number(text, c.length);
-    text += '\n';
+    text += "c\t";
+    text += c.name;
+    char* end = numbers;
+    *end++ = '\t';
+    end = put_number(end, c.address);
+    *end++ = '\t';
+    end = put_number(end, c.length);
+    *end++ = '\n';
+    text.append(numbers, end);
   }
   return text;
 }

@@ -22,6 +22,8 @@ template <typename NameValue>
 std::optional<std::int32_t> sum_of(const Value& v, std::int64_t extra, const std::vector<NameUse>& uses,
                                    OnNameWithoutValue on_missing, NameValue name_value, Diagnostics& diagnostics) {
   std::int64_t sum = v.constant + extra;
+  // Most values are a number alone: they take the short way.
+  if (v.name_count == 0 && sum >= INT32_MIN && sum <= INT32_MAX) return static_cast<std::int32_t>(sum);
   bool named = true;
   for (std::uint32_t k = 0; k < v.name_count; ++k) {
     const NameUse& use = uses[v.first_name + k];
