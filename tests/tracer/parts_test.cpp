@@ -259,6 +259,18 @@ TEST(Summary, OfAFaultSaysWhereAndWhyInTheSourcesTerms) {
             "why: operand 1, # 2 (total): cell 2 (total) holds 9000000, an address outside memory 0..8388607\n");
 }
 
+TEST(Summary, ShowsALongSourceLineWhole) {
+  load(kSumProgram);
+  SourceView view = sum_source();
+  const std::string comment(1000, 'c');
+  view.lines[3] = "  / $ buf @ 0 $ buf ;" + comment;
+  const RunRecord r = ended(RunEnd::Fault, 5, 2, FaultInfo{FaultKind::ZeroDivisor, 1});
+  EXPECT_EQ(summary_text(r, view, nullptr, kNoMemory),
+            "outcome: fault\nsteps: 5 of 10000000\ninstruction: 2 at s.asm:4:3: / $ 4 @ 0 $ 4\n"
+            "source: / $ buf @ 0 $ buf ;" +
+                comment + "\nwhy: operand 2, @ 0: the divisor is 0\n");
+}
+
 TEST(Summary, OfAStopShowsTheNamedAndTheNonZeroCells) {
   load(kSumProgram);
   RunRecord r;
