@@ -14,7 +14,7 @@ namespace {
 
 // The checking library calls its verdict handler with the verdict alone: the
 // run it ends is the one state the tracer keeps outside a TraceRun.
-TraceRun* judged_run = nullptr;
+TraceRun* ending_run = nullptr;
 
 void write_summary(TraceRun& run, const Verdict* verdict) {
   if (run.complete_cut_record) run.complete_cut_record();
@@ -32,7 +32,7 @@ void write_summary(TraceRun& run, const Verdict* verdict) {
 }
 
 [[noreturn]] void finish_with_verdict(const Verdict& verdict) {
-  TraceRun& run = *judged_run;
+  TraceRun& run = *ending_run;
   write_summary(run, &verdict);
   // The message is written whole: a token in it may hold any byte, NUL included.
   const std::string line = std::string("message: ") + verdict_prefix(verdict.result) + verdict.message + "\n";
@@ -44,11 +44,11 @@ void write_summary(TraceRun& run, const Verdict* verdict) {
 }  // namespace
 
 VerdictsEnd::VerdictsEnd(TraceRun& run) {
-  judged_run = &run;
+  ending_run = &run;
   set_verdict_handler(finish_with_verdict);
 }
 
-VerdictsEnd::~VerdictsEnd() { judged_run = nullptr; }
+VerdictsEnd::~VerdictsEnd() { ending_run = nullptr; }
 
 void finish_without_verdict(TraceRun& run) {
   write_summary(run, nullptr);
