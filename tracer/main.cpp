@@ -5,9 +5,13 @@
 
 #include "options.h"
 #include "session.h"
+#include "standard_streams.h"
 #include "tracer_error.h"
 
 int main(int argc, char* argv[]) {
+  // A closed standard output is lost output, as for run: its writes must
+  // fail, not vanish or land in a file opened later.
+  attach_null_to_closed_standard_streams(true);
   // A trace writes a line per step: stderr gets a buffer like any file.
   static char trace_buffer[1 << 16];
   std::setvbuf(stderr, trace_buffer, _IOFBF, sizeof trace_buffer);

@@ -87,7 +87,9 @@ void trace_session(const Options& options, char* program_name) {
   const VerdictsEnd verdicts(run);
   register_as_judged(run, options, program_name, program.machine_text_file);
   run.assembled.remove();
+  run.record.reading_program = true;
   read_program();
+  run.record.reading_program = false;
   check_map_fits(options, run.view);
   const TraceSettings settings = trace_settings(options, run.view);
   if (options.mode == RunAs::scorer)

@@ -299,9 +299,15 @@ TEST(Summary, OfAnExhaustedBudgetListsTheRecordsCounts) {
 TEST(Summary, OfAVerdictInsideAStep) {
   load(kSumProgram);
   RunRecord r;
-  const Verdict rejected_program{_fail, "no program", ""};
-  EXPECT_EQ(summary_text(r, SourceView{}, &rejected_program, kNoMemory),
-            "outcome: program rejected\nsteps: 0 of 10000000\n");
+  const Verdict failure{_fail, "no program", ""};
+  r.reading_program = true;
+  EXPECT_EQ(summary_text(r, SourceView{}, &failure, kNoMemory), "outcome: program rejected\nsteps: 0 of 10000000\n");
+  // A failure outside the parse is one of reading the machine's input.
+  r.reading_program = false;
+  EXPECT_EQ(summary_text(r, SourceView{}, &failure, kNoMemory), "outcome: unreadable input\nsteps: 0 of 10000000\n");
+  r.output_lost = true;
+  EXPECT_EQ(summary_text(r, SourceView{}, &failure, kNoMemory), "outcome: output lost\nsteps: 0 of 10000000\n");
+  r.output_lost = false;
   r.steps = 4;
   r.instruction = 2;
   const Verdict rejected_input{_pe, "Expected integer", ""};
