@@ -1,11 +1,14 @@
 #include "program_source.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "assembler.h"
 #include "program.h"
+#include "text_file.h"
 #include "tracer_error.h"
 
 namespace {
@@ -25,41 +28,44 @@ std::vector<std::string> source_lines(const std::string& text) {
   return lines;
 }
 
-// A source that cannot be read shows no lines.
-std::vector<std::string> read_source_lines(const std::string& path) {
-  std::string text;
-  return read_whole_file(path, text) ? source_lines(text) : std::vector<std::string>();
+// The file's text, or a TracerError saying why it cannot be had.
+std::string text_of(const std::string& path) {
+  std::string text, failure;
+  if (!read_text_file(path, text, failure)) throw TracerError(failure);
+  return text;
+}
+
+// The last source line the map refers to: the source is read no further.
+std::size_t last_line_shown(const SourceMap& map) {
+  int last = 0;
+  for (const SourcePlace& place : map.places) last = std::max(last, place.line);
+  return static_cast<std::size_t>(last);
 }
 
 SourceView read_map(const std::string& map_file) {
   SourceView view;
-  std::string text, error;
-  if (!read_whole_file(map_file, text)) throw TracerError("cannot read the map " + map_file);
-  if (!parse_map(text, view.map, error)) throw TracerError("map " + map_file + ": " + error);
+  std::string error;
+  if (!parse_map(text_of(map_file), view.map, error)) throw TracerError("map " + map_file + ": " + error);
   // The map names the source as the assembler was given it: from where it
-  // ran, or, as often, beside the map.
+  // ran, or, as often, beside the map. A source that cannot be read shows no
+  // lines.
   const std::string& source = view.map.source_name;
   if (source.empty()) return view;
-  std::ifstream probe(source);
-  view.lines = read_source_lines(probe || source[0] == '/' ? source : directory_of(map_file) + source);
+  const std::string path =
+      ::access(source.c_str(), F_OK) == 0 || source[0] == '/' ? source : directory_of(map_file) + source;
+  view.lines = source_lines(read_first_lines(path, last_line_shown(view.map)));
   return view;
 }
 
 void assemble_into(const std::string& source_file, ProgramSource& program) {
-  std::string source;
-  if (!read_whole_file(source_file, source)) throw TracerError("cannot read the source " + source_file);
+  const std::string source = text_of(source_file);
   AssemblyResult result = assemble(source_file, source);
-  std::fputs(result.diagnostics.c_str(), stderr);
+  std::fwrite(result.diagnostics.data(), 1, result.diagnostics.size(), stderr);
   if (!result.ok) throw TracerError(source_file + " does not assemble");
   program.view.map = std::move(result.map);
   program.view.lines = source_lines(source);
-  if (program.assembled.make(result.machine_text)) {
-    program.machine_text_file = program.assembled.path();
-    return;
-  }
-  if (program.assembled.path().empty())
-    throw TracerError("cannot make a file for the machine text in " + program.assembled.attempted());
-  throw TracerError("cannot write the machine text to " + program.assembled.attempted());
+  program.assembled = true;
+  program.machine_text = std::move(result.machine_text);
 }
 
 }  // namespace

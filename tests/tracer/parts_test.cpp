@@ -1,6 +1,5 @@
 // The tracer's parts in-process: the command line, how it names instructions
-// and cells, the run's record, the summary made of a record alone, and its
-// temporary file.
+// and cells, the run's record, and the summary made of a record alone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,7 +15,6 @@
 #include "program.h"
 #include "step_trace.h"
 #include "summary.h"
-#include "temporary_file.h"
 #include "tracer_error.h"
 
 namespace {
@@ -314,44 +312,6 @@ TEST(Summary, OfAVerdictInsideAStep) {
   EXPECT_EQ(summary_text(r, sum_source(), &rejected_input, kNoMemory),
             "outcome: input rejected\nsteps: 4 of 10000000\ninstruction: 2 at s.asm:4:3: / $ 4 @ 0 $ 4\n"
             "source: / $ buf @ 0 $ buf\n");
-}
-
-// --- the temporary file ---
-
-TEST(TemporaryFile, HoldsItsContentUntilRemovedOrGone) {
-  std::string kept;
-  {
-    TemporaryFile file;
-    ASSERT_TRUE(file.make("= $ 0 @ 1\n"));
-    kept = file.path();
-    EXPECT_EQ(read_file(kept), "= $ 0 @ 1\n");
-    TemporaryFile moved = std::move(file);
-    EXPECT_EQ(file.path(), "");
-    EXPECT_EQ(moved.path(), kept);
-    EXPECT_TRUE(file_exists(kept));
-  }
-  EXPECT_FALSE(file_exists(kept));
-
-  TemporaryFile file;
-  ASSERT_TRUE(file.make(""));
-  kept = file.path();
-  file.remove();
-  EXPECT_EQ(file.path(), "");
-  EXPECT_FALSE(file_exists(kept));
-}
-
-TEST(TemporaryFile, SaysWhereItCouldNotBeMade) {
-  const char* old = std::getenv("TMPDIR");
-  const std::string saved = old != nullptr ? old : "";
-  ::setenv("TMPDIR", "/nonexistent-dir-of-the-tracer-test", 1);
-  TemporaryFile file;
-  EXPECT_FALSE(file.make("x"));
-  EXPECT_EQ(file.path(), "");
-  EXPECT_EQ(file.attempted().rfind("/nonexistent-dir-of-the-tracer-test/trace-", 0), 0u) << file.attempted();
-  if (old != nullptr)
-    ::setenv("TMPDIR", saved.c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
 }
 
 }  // namespace
