@@ -128,6 +128,24 @@ TEST(Describe, NamesInstructionsAndCellsInTheSourcesTerms) {
   EXPECT_EQ(instruction_by_reference(view, "nowhere"), 0);
 }
 
+// Many named cells, overlapping as fixed cells may: each address gets the
+// name the map's own search gives, the first cell or array that holds it.
+TEST(Describe, NamesCellsAsTheMapsSearchDoes) {
+  SourceView view;
+  for (std::int32_t k = 0; k < 5000; ++k) {
+    std::string name = "c";
+    name += std::to_string(k);
+    view.map.cells.push_back({name, 3 * k, 1 + k % 4});
+  }
+  view.map.cells.push_back({"all", 0, 20000});
+  view.map.cells.push_back({"top", 8388600, 8});
+  for (const std::int32_t address : {0, 1, 2, 3, 4, 5, 11, 12, 14999, 15000, 15001, 19999, 20000, 8388599, 8388607, -1})
+    EXPECT_EQ(cell_name_at(view, address), cell_name(view.map, address)) << address;
+  EXPECT_EQ(cell_name_at(view, 4), "c1+1");
+  EXPECT_EQ(cell_name_at(view, 15002), "all+15002");
+  EXPECT_EQ(cell_name_at(SourceView{}, 4), "");
+}
+
 // Integers from a list; past its end, `rejected` is called, as a verdict of
 // the binding would end the run there, and the read throws.
 class ListIo final : public MachineIo {
