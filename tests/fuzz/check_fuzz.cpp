@@ -77,14 +77,8 @@ void check_verdict(const Verdict& v, const std::string& output) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   static const MemoryFile program_file, output_file;
   if (!take_check_input(bytes, size, {program_file, output_file})) return 0;
-  fresh_machine();
-  std::string args[] = {"scorer", program_file.path(), output_file.path(), kNoAnswer};
-  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
   CopyingIo io;
-  const Verdict verdict = verdict_of([&] {
-    registerTestlibCmd(4, argv);
-    score_test(io);
-  });
+  const Verdict verdict = scorer_check({program_file, output_file}, io);
   check_verdict(verdict, io.text);
   return 0;
 }

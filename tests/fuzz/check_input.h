@@ -20,6 +20,8 @@
 #include "program.h"
 #include "program_decoder.h"
 #include "scorer_io.h"
+#include "testlib.h"
+#include "verdict_capture.h"
 
 struct CheckFiles {
   const MemoryFile& program;
@@ -50,3 +52,14 @@ inline void fresh_machine() {
 
 // The answer is never read: a file that does not exist costs no open.
 constexpr const char* kNoAnswer = "/nonexistent/answer";
+
+// scorer's whole check on a fresh machine, `io` its binding of the machine.
+inline Verdict scorer_check(CheckFiles files, MachineIo& io) {
+  fresh_machine();
+  std::string args[] = {"scorer", files.program.path(), files.output.path(), kNoAnswer};
+  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
+  return verdict_of([&] {
+    registerTestlibCmd(4, argv);
+    score_test(io);
+  });
+}

@@ -40,14 +40,8 @@ std::string value_of(const std::string& text, const std::string& key) {
 }
 
 Judged by_scorer(const MemoryFile& program, const MemoryFile& output) {
-  fresh_machine();
-  std::string args[] = {"scorer", program.path(), output.path(), kNoAnswer};
-  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
   ScorerIo io;
-  const Verdict v = verdict_of([&] {
-    registerTestlibCmd(4, argv);
-    score_test(io);
-  });
+  const Verdict v = scorer_check({program, output}, io);
   // Every verdict after the set-up leaves a score line.
   return {verdict_exit_code(v.result), verdict_prefix(v.result) + v.message, std::to_string(score), ""};
 }
