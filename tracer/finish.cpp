@@ -27,15 +27,13 @@ TraceRun* ending_run = nullptr;
 
 TraceEndHandler end_handler = end_process;
 
-// The first error met in writing standard output; 0 while there is none.
-int output_error = 0;
-
 // Writes out what standard output holds; false when anything sent to it
-// has been lost, with output_error saying why.
-bool output_written() {
+// has been lost, with run.output_error saying why.
+bool output_written(TraceRun& run) {
   errno = 0;
-  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && output_error == 0) output_error = errno != 0 ? errno : EIO;
-  return output_error == 0;
+  const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout);
+  if (lost && run.output_error == 0) run.output_error = errno != 0 ? errno : EIO;
+  return run.output_error == 0;
 }
 
 std::string summary_of(TraceRun& run, const Verdict* verdict) {
@@ -47,8 +45,8 @@ std::string summary_of(TraceRun& run, const Verdict* verdict) {
 [[noreturn]] void end(TraceRun& run, std::string text, int status) {
   // As scorer, what the machine printed is shown by the tracer itself, not
   // judged: its loss is the tracer's own error.
-  if (run.judged_as == RunAs::scorer && !output_written()) {
-    text += std::string("trace: cannot write standard output: ") + std::strerror(output_error) + "\n";
+  if (run.judged_as == RunAs::scorer && !output_written(run)) {
+    text += std::string("trace: cannot write standard output: ") + std::strerror(run.output_error) + "\n";
     status = kTracerErrorStatus;
   }
   end_handler(TraceEnd{std::move(text), status});
@@ -59,7 +57,7 @@ std::string summary_of(TraceRun& run, const Verdict* verdict) {
   TraceRun& run = *ending_run;
   // What the machine printed goes out before the summary, as the two streams
   // would interleave on a terminal.
-  output_written();
+  output_written(run);
   // The message is kept whole: a token in it may hold any byte, NUL included.
   std::string text = summary_of(run, &verdict) + "message: " + verdict_prefix(verdict.result) + verdict.message + "\n";
   if (run.judged_as == RunAs::scorer && run.score_line_due) text += "score: " + std::to_string(score) + "\n";
@@ -80,7 +78,7 @@ VerdictsEnd::~VerdictsEnd() { ending_run = nullptr; }
 void finish_without_verdict(TraceRun& run) {
   // As run: a program whose output is lost has not done its work, whatever
   // its end; run says so, and so does the tracer.
-  if (run.judged_as == RunAs::run && !output_written()) {
+  if (run.judged_as == RunAs::run && !output_written(run)) {
     run.record.output_lost = true;
     quitf(_fail, "Can not write to standard output");
   }

@@ -13,6 +13,7 @@ struct TraceRun {
   bool score_line_due = false;  // a scorer would write a score line at its end
   SourceView view;
   RunRecord record;
+  int output_error = 0;  // the first error met in writing standard output, 0 while none
   // While the program runs: brings the record up to the moment a verdict
   // cuts the run short, inside a step.
   std::function<void()> complete_cut_record;
