@@ -22,11 +22,9 @@
 
 #include "arithmetic.h"
 #include "fast_loop_handlers.h"
+#include "instruction_rules.h"
 #include "memory.h"
 #include "program.h"
-#include "testlib.h"
-
-alignas(2 * 1024 * 1024) std::int32_t data[kMemoryCells];
 
 namespace {
 
@@ -53,35 +51,42 @@ int kind_of(const Operand& operand) {
   return -1;
 }
 
-int destination_kind(const Operand& operand) { return kind_of(operand) - 1; }
+// The kind of the cell `instruction` writes, or -1 when writing it can only fault.
+int destination_kind(const Instruction& instruction) {
+  return writes_constant(instruction) ? -1 : kind_of(instruction.operand[destination_slot(instruction.opcode)]);
+}
 
 int target_kind(const Operand& target) {
   const int kind = kind_of(target);
   if (kind == Di) return TargetDi;
   if (kind == In) return TargetIn;
   if (kind < 0) return Fa;
-  if (target.value == -1) return Ha;
-  return target.value >= 1 && target.value <= code_l ? Ta : Fa;
+  if (target.value == kHaltTarget) return Ha;
+  return is_in_program(target.value, code_l) ? Ta : Fa;
 }
 
-// The handler number of an instruction. Sources are evaluated before the
+// The handler of an instruction. Sources are evaluated before the
 // destination, but as evaluating one only reads memory, an instruction with
 // any operand that can only fault faults at once. Only geti takes its input
 // first: a missing integer ends the run its own way.
 Handler handler_of(const Instruction& instruction) {
+  const std::int32_t opcode = instruction.opcode;
   const Operand* operand = instruction.operand;
   const int a = kind_of(operand[0]), b = kind_of(operand[1]);
-  const int destination_a = destination_kind(operand[0]), destination_d = destination_kind(operand[2]);
-  switch (instruction.opcode) {
+  switch (opcode) {
     case GetChar:
-      return destination_a < 0 ? Handler::Fault : handler_for(GetChar, a);
-    case GetInt:
-      return destination_a < 0 ? Handler::GetIntThenFault : handler_for(GetInt, a);
+    case GetInt: {
+      const int d = destination_kind(instruction);
+      if (d >= 0) return handler_for(opcode, d);
+      return opcode == GetInt ? Handler::GetIntThenFault : Handler::Fault;
+    }
     case PutChar:
     case PutInt:
-      return a < 0 ? Handler::Fault : handler_for(instruction.opcode, a);
-    case Assign:
-      return b < 0 || destination_a < 0 ? Handler::Fault : handler_for(Assign, a, b);
+      return a < 0 ? Handler::Fault : handler_for(opcode, a);
+    case Assign: {
+      const int d = destination_kind(instruction);
+      return b < 0 || d < 0 ? Handler::Fault : handler_for(Assign, d, b);
+    }
     case If:
       if (a < 0) return Handler::Fault;
       if (a == Im && operand[0].value == 0) return Handler::IfNever;
@@ -91,18 +96,20 @@ Handler handler_of(const Instruction& instruction) {
     case Mul:
     case Div:
     case Less:
-    case Equal:
-      if (a < 0 || b < 0 || destination_d < 0) return Handler::Fault;
-      if (instruction.opcode == Div && b == Im && operand[1].value == 0) return Handler::Fault;
-      return handler_for(instruction.opcode, a, b, kind_of(operand[2]));
+    case Equal: {
+      const int d = destination_kind(instruction);
+      if (a < 0 || b < 0 || d < 0) return Handler::Fault;
+      if (b == Im && divides_by_zero(opcode, operand[1].value)) return Handler::Fault;
+      return handler_for(opcode, a, b, d);
+    }
   }
   return Handler::Fault;
 }
 
 const Step* step_numbered(std::int32_t number) {
-  if (static_cast<std::uint32_t>(number) - 1 < static_cast<std::uint32_t>(code_l)) [[likely]]
+  if (is_in_program(number, code_l)) [[likely]]
     return &steps[number];
-  return number == -1 ? &halt_step : &steps[code_l + 1];
+  return number == kHaltTarget ? &halt_step : &steps[code_l + 1];
 }
 
 void decode_program(const void* const* handlers) {
@@ -162,9 +169,9 @@ void note_executed([[maybe_unused]] std::int32_t count) {
 #define COMPUTE_Add const std::int32_t r = add(x, y);
 #define COMPUTE_Sub const std::int32_t r = sub(x, y);
 #define COMPUTE_Mul const std::int32_t r = mul(x, y);
-#define COMPUTE_Div        \
-  if (y == 0) [[unlikely]] \
-    goto Fault;            \
+#define COMPUTE_Div                         \
+  if (divides_by_zero(Div, y)) [[unlikely]] \
+    goto Fault;                             \
   const std::int32_t r = divide(x, y);
 #define COMPUTE_Less const std::int32_t r = less(x, y);
 #define COMPUTE_Equal const std::int32_t r = equal(x, y);
@@ -258,11 +265,8 @@ Halt:
 
 }  // namespace
 
-void runtime_error() { quitf(_wa, "Runtime Error"); }
-void time_limit_exceeded() { quitf(_wa, "Time Limit Exceeded"); }
-
 void run(MachineIo& io) {
-  if (code_l == 0) {
+  if (is_empty_program(code_l)) {
     note_executed(0);
     runtime_error();
   }
