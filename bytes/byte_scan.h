@@ -70,14 +70,24 @@ inline Flags token_blank_flags(Lanes v) { return (v == ' ') | (v == '\t') | (v =
 inline Flags c_space_flags(Lanes v) { return (v == ' ') | (v - '\t' < 5); }
 inline Flags digit_flags(Lanes v) { return v - '0' < 10; }
 
-// The first byte in [p, end) for which is_token_blank(byte) == want, or end.
+// The two blank sets as the scans below take them: sixteen lanes at once, and one byte.
+struct TokenBlanks {
+  static Flags lanes(Lanes v) { return token_blank_flags(v); }
+  static bool holds(unsigned char c) { return is_token_blank(c); }
+};
+struct CSpaces {
+  static Flags lanes(Lanes v) { return c_space_flags(v); }
+  static bool holds(unsigned char c) { return is_c_space(c); }
+};
+
+// The first byte in [p, end) for which Set::holds(byte) == want, or end.
 // Most tokens and gaps end within one step; past it, runs of either kind can
 // be hundreds of megabytes long, so four steps are tested at once.
-template <bool want>
-const unsigned char* find_token_blankness(const unsigned char* p, const unsigned char* end) {
+template <class Set, bool want>
+const unsigned char* find_membership(const unsigned char* p, const unsigned char* end) {
   auto hits = [](const unsigned char* at) {
-    const Flags blank = token_blank_flags(load_lanes(at));
-    return want ? blank : ~blank;
+    const Flags in_set = Set::lanes(load_lanes(at));
+    return want ? in_set : ~in_set;
   };
   auto steps_left = [&](std::size_t steps) { return end - p >= static_cast<std::ptrdiff_t>(steps * lane_count); };
   if (steps_left(1)) {
@@ -85,24 +95,29 @@ const unsigned char* find_token_blankness(const unsigned char* p, const unsigned
     p += lane_count;
   }
   for (; steps_left(4); p += 4 * lane_count) {
-    const Flags b0 = token_blank_flags(load_lanes(p));
-    const Flags b1 = token_blank_flags(load_lanes(p + lane_count));
-    const Flags b2 = token_blank_flags(load_lanes(p + 2 * lane_count));
-    const Flags b3 = token_blank_flags(load_lanes(p + 3 * lane_count));
+    const Flags b0 = Set::lanes(load_lanes(p));
+    const Flags b1 = Set::lanes(load_lanes(p + lane_count));
+    const Flags b2 = Set::lanes(load_lanes(p + 2 * lane_count));
+    const Flags b3 = Set::lanes(load_lanes(p + 3 * lane_count));
     if (want ? any(b0 | b1 | b2 | b3) : any(~(b0 & b1 & b2 & b3))) break;
   }
   for (; steps_left(1); p += lane_count)
     if (const Flags hit = hits(p); any(hit)) return p + first_flagged(hit);
-  while (p != end && is_token_blank(*p) != want) ++p;
+  while (p != end && Set::holds(*p) != want) ++p;
   return p;
 }
 
 inline const unsigned char* skip_token_blanks(const unsigned char* p, const unsigned char* end) {
-  return find_token_blankness<false>(p, end);
+  return find_membership<TokenBlanks, false>(p, end);
 }
 
 inline const unsigned char* find_token_blank(const unsigned char* p, const unsigned char* end) {
-  return find_token_blankness<true>(p, end);
+  return find_membership<TokenBlanks, true>(p, end);
+}
+
+// What "%d" passes over before a number.
+inline const unsigned char* skip_c_spaces(const unsigned char* p, const unsigned char* end) {
+  return find_membership<CSpaces, false>(p, end);
 }
 
 // The number of decimal digits that begin the 16 bytes at p (0 to 16).
@@ -110,8 +125,8 @@ inline unsigned leading_digits(const unsigned char* p) { return leading_flagged(
 
 // The 16 bytes at p with those from index n on cleared (n up to 16).
 inline Lanes first_lanes(const unsigned char* p, unsigned n) {
-  static constexpr unsigned char kept_then_cleared[2 * lane_count] = {
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  static constexpr unsigned char kept_then_cleared[2 * lane_count] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   return load_lanes(p) & load_lanes(kept_then_cleared + lane_count - n);
 }
 
@@ -129,34 +144,50 @@ inline std::uint32_t digits_value(const unsigned char* p, unsigned n) {
 }
 
 // Lanes of `a` that go on with a common run: the same as in `b`, and none of
-// the bytes the caller stops at.
+// the bytes the caller stops at; and the same test of one byte.
 template <bool stop_at_line_feed, bool stop_at_high>
-Flags run_goes_on(Lanes a, Lanes b) {
-  Flags same = a == b;
-  if constexpr (stop_at_line_feed) same &= a != '\n';
-  if constexpr (stop_at_high) same &= a < 0x80;
-  return same;
-}
+struct TextRun {
+  static Flags goes_on(Lanes a, Lanes b) {
+    Flags same = a == b;
+    if constexpr (stop_at_line_feed) same &= a != '\n';
+    if constexpr (stop_at_high) same &= a < 0x80;
+    return same;
+  }
+  static bool stops(unsigned char a, unsigned char b) {
+    return a != b || (stop_at_line_feed && a == '\n') || (stop_at_high && is_high(a));
+  }
+};
 
-template <bool stop_at_line_feed, bool stop_at_high>
-bool stops_run(unsigned char a, unsigned char b) {
-  return a != b || (stop_at_line_feed && a == '\n') || (stop_at_high && is_high(a));
+// A common run of decimal digits.
+struct DigitRun {
+  static Flags goes_on(Lanes a, Lanes b) { return (a == b) & digit_flags(a); }
+  static bool stops(unsigned char a, unsigned char b) { return a != b || !is_digit(a); }
+};
+
+// Length of the longest common start of a and b (n bytes each) in which
+// Run goes on.
+template <class Run>
+std::size_t common_run_of(const unsigned char* a, const unsigned char* b, std::size_t n) {
+  auto goes_on = [&](std::size_t at) { return Run::goes_on(load_lanes(a + at), load_lanes(b + at)); };
+  std::size_t i = 0;
+  for (; i + 2 * lane_count <= n; i += 2 * lane_count)
+    if (!all(goes_on(i) & goes_on(i + lane_count))) break;
+  for (; i + lane_count <= n; i += lane_count)
+    if (const Flags f = goes_on(i); !all(f)) return i + leading_flagged(f);
+  while (i < n && !Run::stops(a[i], b[i])) ++i;
+  return i;
 }
 
 // Length of the longest common start of a and b (n bytes each) that holds no
 // byte the caller stops at.
 template <bool stop_at_line_feed, bool stop_at_high>
 std::size_t common_run(const unsigned char* a, const unsigned char* b, std::size_t n) {
-  auto goes_on = [&](std::size_t at) {
-    return run_goes_on<stop_at_line_feed, stop_at_high>(load_lanes(a + at), load_lanes(b + at));
-  };
-  std::size_t i = 0;
-  for (; i + 2 * lane_count <= n; i += 2 * lane_count)
-    if (!all(goes_on(i) & goes_on(i + lane_count))) break;
-  for (; i + lane_count <= n; i += lane_count)
-    if (const Flags f = goes_on(i); !all(f)) return i + leading_flagged(f);
-  while (i < n && !stops_run<stop_at_line_feed, stop_at_high>(a[i], b[i])) ++i;
-  return i;
+  return common_run_of<TextRun<stop_at_line_feed, stop_at_high>>(a, b, n);
+}
+
+// Length of the longest common start of a and b (n bytes each) that is all digits.
+inline std::size_t common_digit_run(const unsigned char* a, const unsigned char* b, std::size_t n) {
+  return common_run_of<DigitRun>(a, b, n);
 }
 
 // Whether every byte of [p, p + length) is in the set that `flags` of 16

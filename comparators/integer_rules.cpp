@@ -12,19 +12,21 @@ namespace {
 
 using bytes::is_digit;
 
-bool is_zero(int c) { return c == '0'; }
-
-// Passes over the bytes for which `keep` holds; returns the next byte, or -1
-// once the file has met its end.
-template <bool (*keep)(int)>
-int skip_while(Reader& r) {
+// Passes over the C spaces before a value; returns the next byte, or -1 once
+// the file has met its end.
+int skip_spaces(Reader& r) {
   for (;;) {
-    const unsigned char* p = r.next;
-    while (p < r.stop && keep(*p)) ++p;
-    r.next = p;
-    if (p < r.stop) return *p;
+    r.next = bytes::skip_c_spaces(r.next, r.stop);
+    if (r.next < r.stop) return *r.next;
     if (!r.refill()) return -1;
   }
+}
+
+// Passes over the leading zeros of a value's digits.
+void skip_zeros(Reader& r) {
+  do {
+    while (r.next < r.stop && *r.next == '0') ++r.next;
+  } while (r.next == r.stop && r.refill());
 }
 
 // Copies up to head_digits digits into `digits`, zero-filled; returns how
@@ -58,9 +60,7 @@ bool same_digit_runs(Reader& x, Reader& y) {
     int cy = y.peek();
     if (!is_digit(cx) || !is_digit(cy)) return is_digit(cx) == is_digit(cy);
     if (cx != cy) return false;
-    std::size_t n = std::min(x.available(), y.available());
-    std::size_t run = 1;
-    while (run < n && x.next[run] == y.next[run] && is_digit(x.next[run])) ++run;
+    const std::size_t run = bytes::common_digit_run(x.next, y.next, std::min(x.available(), y.available()));
     x.next += run;
     y.next += run;
   }
@@ -94,12 +94,12 @@ bool same_as_held(const Integer& v, Reader& r, const HeldValue& held, Reader& so
 // library's reader it looks at the byte after the last digit, so a file whose
 // last integer ends it has met its end.
 Read read_integer(Reader& r, Integer& value) {
-  int c = skip_while<bytes::is_c_space>(r);
+  int c = skip_spaces(r);
   if (c < 0) return Read::nothing;
   bool sign = (c == '-') | (c == '+');
   r.next += sign;
   if (!is_digit(r.peek())) return sign ? Read::nothing : Read::stuck;
-  skip_while<is_zero>(r);
+  skip_zeros(r);
   std::size_t count = read_head(r, value.digits);
   value.negative = (c == '-') & (count > 0);
   value.more = count == head_digits && is_digit(r.peek());
@@ -127,6 +127,73 @@ bool same_step_values(Read from_out, const Integer& o, Reader& out, Read from_an
   return true;
 }
 
+// A value that one "%d" read takes whole from bytes well inside the buffer:
+// an optional sign, at most 15 digits, and a byte after them that is no digit.
+struct PlainValue {
+  const unsigned char* digits;  // the first significant digit
+  const unsigned char* end;     // the byte after the last digit
+  unsigned count;               // significant digits; 0 for the value 0
+  bool negative;
+};
+
+// The bytes a plain value's scan may look at from its first byte: the sign,
+// sixteen digits counted at once, and sixteen read from the first significant one.
+constexpr std::ptrdiff_t plain_reach = 1 + 2 * bytes::lane_count;
+
+// Whether the value at r.next, after its spaces, is plain; r.next stays put.
+bool read_plain(const Reader& r, PlainValue& value) {
+  const unsigned char* p = r.next;
+  if (r.stop - p < plain_reach) return false;
+  const bool minus = *p == '-';
+  p += minus | (*p == '+');
+  const bytes::Lanes head = bytes::load_lanes(p);
+  const unsigned length = bytes::leading_flagged(bytes::digit_flags(head));
+  if (length == 0 || length == bytes::lane_count) return false;
+  const unsigned zeros = bytes::leading_flagged(head == '0');
+  value = {p + zeros, p + length, length - zeros, minus && length > zeros};
+  return true;
+}
+
+bytes::Lanes significant_digits(const PlainValue& v) { return bytes::first_lanes(v.digits, v.count); }
+
+bool same_plain(const PlainValue& o, const PlainValue& a) {
+  return o.negative == a.negative && o.count == a.count && bytes::all(significant_digits(o) == significant_digits(a));
+}
+
+HeldValue held_plain(const PlainValue& v) {
+  HeldValue held{{v.negative, false, {}}, 0, 0};
+  const bytes::Lanes digits = significant_digits(v);
+  std::memcpy(held.value.digits, &digits, sizeof digits);
+  return held;
+}
+
+// Runs the steps in which both files hold a plain value, each taken whole in
+// place, until a step that is not such or until the output reaches `until`,
+// where the shared-stretch probe is due. `held` becomes the last step's value.
+// False when a step's values differ.
+bool plain_steps(Reader& out, Reader& ans, HeldValue& held, off_t until) {
+  const off_t ahead = until - out.offset();
+  if (ahead <= 0) return true;
+  const unsigned char* const out_until =
+      static_cast<std::size_t>(ahead) < out.available() ? out.next + ahead : out.stop;
+  PlainValue o;
+  PlainValue a;
+  PlainValue last;
+  bool stepped = false;
+  while (out.next < out_until) {
+    out.next = bytes::skip_c_spaces(out.next, out.stop);
+    ans.next = bytes::skip_c_spaces(ans.next, ans.stop);
+    if (!read_plain(out, o) || !read_plain(ans, a)) break;
+    if (!same_plain(o, a)) return false;
+    out.next = o.end;
+    ans.next = a.end;
+    last = o;
+    stepped = true;
+  }
+  if (stepped) held = held_plain(last);
+  return true;
+}
+
 // The step loop of the rules over all integers: one "%d" read from each file
 // a step, until both files have met their end. The values must agree and
 // neither file may be stuck. A read that stores nothing leaves -1 when
@@ -136,6 +203,7 @@ Verdict compare_integers(Reader& out, Reader& ans, bool reset_each_step) {
   SharedStretches shared;
   for (;;) {
     if (!shared.pass(out, ans, held)) return Verdict::wrong;
+    if (!plain_steps(out, ans, held, shared.next_try())) return Verdict::wrong;
     if (reset_each_step) held = held_minus_one;
     Integer o;
     Integer a;

@@ -12,6 +12,9 @@ using bytes::is_c_space;
 using bytes::is_digit;
 
 constexpr off_t longest_miss_distance = 1 << 20;
+// A shared stretch at least this long saves enough parsing to pay for
+// looking again at the very next step.
+constexpr std::size_t worth_looking_on_at = 256;
 
 std::size_t cut_after_blank(const unsigned char* p, std::size_t length) {
   constexpr std::size_t longest_look = 64;
@@ -55,15 +58,17 @@ bool SharedStretches::pass_from_here(Reader& out, Reader& ans, HeldValue& held) 
   const std::size_t same =
       bytes::common_run<false, false>(out.next, ans.next, std::min(out.available(), ans.available()));
   const std::size_t length = cut_after_blank(out.next, same);
-  if (length == 0) {
+  if (length < worth_looking_on_at) {
     // Look again only past the bytes just compared, which keeps odd input
-    // from costing squares, and further after every miss in a row: files
-    // that differ in spacing differ all along.
+    // from costing squares, and further after every short stretch in a row:
+    // files that differ in spacing differ all along, and share at most an
+    // integer or a blank here and there.
     next_try_ = out.offset() + static_cast<off_t>(same) + miss_distance_;
     miss_distance_ = std::min<off_t>(2 * miss_distance_, longest_miss_distance);
-    return true;
+    if (length == 0) return true;
+  } else {
+    miss_distance_ = 1;
   }
-  miss_distance_ = 1;
   const unsigned char* begin = out.next;
   out.next += length;
   ans.next += length;
