@@ -1,6 +1,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "byte_scan.h"
@@ -128,7 +130,8 @@ bool same_step_values(Read from_out, const Integer& o, Reader& out, Read from_an
 }
 
 // A value that one "%d" read takes whole from bytes well inside the buffer:
-// an optional sign, at most 15 digits, and a byte after them that is no digit.
+// fewer than sixteen C spaces, an optional sign, at most 15 digits, and a byte
+// after them that is no digit.
 struct PlainValue {
   const unsigned char* digits;  // the first significant digit
   const unsigned char* end;     // the byte after the last digit
@@ -136,14 +139,17 @@ struct PlainValue {
   bool negative;
 };
 
-// The bytes a plain value's scan may look at from its first byte: the sign,
-// sixteen digits counted at once, and sixteen read from the first significant one.
-constexpr std::ptrdiff_t plain_reach = 1 + 2 * bytes::lane_count;
+// The bytes a plain value's scan may look at from where its read starts: the
+// spaces, the sign, the digits counted sixteen at once, and sixteen bytes
+// from the first significant digit on.
+constexpr std::size_t plain_reach = 3 * bytes::lane_count + 1;
 
-// Whether the value at r.next, after its spaces, is plain; r.next stays put.
-bool read_plain(const Reader& r, PlainValue& value) {
-  const unsigned char* p = r.next;
-  if (r.stop - p < plain_reach) return false;
+// Whether the read from p, with plain_reach bytes readable there, takes a
+// plain value; each run of bytes is measured sixteen at once.
+bool read_plain_value(const unsigned char* p, PlainValue& value) {
+  const unsigned spaces = bytes::leading_flagged(bytes::c_space_flags(bytes::load_lanes(p)));
+  if (spaces == bytes::lane_count) return false;
+  p += spaces;
   const bool minus = *p == '-';
   p += minus | (*p == '+');
   const bytes::Lanes head = bytes::load_lanes(p);
@@ -152,6 +158,33 @@ bool read_plain(const Reader& r, PlainValue& value) {
   const unsigned zeros = bytes::leading_flagged(head == '0');
   value = {p + zeros, p + length, length - zeros, minus && length > zeros};
   return true;
+}
+
+// The same read where spaces, sign and digits all end within the sixteen
+// bytes at p, the common case: every run is measured from the one load, so
+// that a step's reads do not wait on each other's loads. False where they do
+// not end there, or the read takes no plain value.
+bool read_short_value(const unsigned char* p, PlainValue& value) {
+  const bytes::Lanes v = bytes::load_lanes(p);
+  const std::uint64_t spaces = bytes::lane_nibbles(bytes::c_space_flags(v));
+  const std::uint64_t signs = bytes::lane_nibbles((v == '-') | (v == '+'));
+  const std::uint64_t digits = bytes::lane_nibbles(bytes::digit_flags(v));
+  const std::uint64_t zeros = bytes::lane_nibbles(v == '0');
+  const unsigned sign_bit = static_cast<unsigned>(std::countr_one(spaces));
+  if (sign_bit == 64) return false;
+  const unsigned first_bit = sign_bit + (static_cast<unsigned>(signs >> sign_bit) & 4);
+  if (first_bit == 64) return false;
+  const unsigned length_bits = static_cast<unsigned>(std::countr_one(digits >> first_bit));
+  if (length_bits == 0 || first_bit + length_bits == 64) return false;
+  const unsigned zero_bits = static_cast<unsigned>(std::countr_one(zeros >> first_bit));
+  const unsigned char* const first = p + first_bit / 4;
+  value = {first + zero_bits / 4, first + length_bits / 4, (length_bits - zero_bits) / 4,
+           p[sign_bit / 4] == '-' && length_bits > zero_bits};
+  return true;
+}
+
+bool read_plain(const unsigned char* p, PlainValue& value) {
+  return read_short_value(p, value) || read_plain_value(p, value);
 }
 
 bytes::Lanes significant_digits(const PlainValue& v) { return bytes::first_lanes(v.digits, v.count); }
@@ -167,6 +200,14 @@ HeldValue held_plain(const PlainValue& v) {
   return held;
 }
 
+// How far from r.next plain values may start: up to `room`, and no nearer
+// the end of the buffer than plain_reach.
+const unsigned char* plain_limit(const Reader& r, std::size_t room) {
+  const std::size_t available = r.available();
+  if (available < plain_reach) return r.next;
+  return r.next + std::min(room, available - plain_reach + 1);
+}
+
 // Runs the steps in which both files hold a plain value, each taken whole in
 // place, until a step that is not such or until the output reaches `until`,
 // where the shared-stretch probe is due. `held` becomes the last step's value.
@@ -174,24 +215,26 @@ HeldValue held_plain(const PlainValue& v) {
 bool plain_steps(Reader& out, Reader& ans, HeldValue& held, off_t until) {
   const off_t ahead = until - out.offset();
   if (ahead <= 0) return true;
-  const unsigned char* const out_until =
-      static_cast<std::size_t>(ahead) < out.available() ? out.next + ahead : out.stop;
+  const unsigned char* const out_limit = plain_limit(out, static_cast<std::size_t>(ahead));
+  const unsigned char* const ans_limit = plain_limit(ans, ans.available());
+  const unsigned char* o_next = out.next;
+  const unsigned char* a_next = ans.next;
   PlainValue o;
   PlainValue a;
-  PlainValue last;
+  PlainValue last{};
   bool stepped = false;
-  while (out.next < out_until) {
-    out.next = bytes::skip_c_spaces(out.next, out.stop);
-    ans.next = bytes::skip_c_spaces(ans.next, ans.stop);
-    if (!read_plain(out, o) || !read_plain(ans, a)) break;
-    if (!same_plain(o, a)) return false;
-    out.next = o.end;
-    ans.next = a.end;
+  bool same = true;
+  while (o_next < out_limit && a_next < ans_limit && read_plain(o_next, o) && read_plain(a_next, a)) {
+    if (!(same = same_plain(o, a))) break;
+    o_next = o.end;
+    a_next = a.end;
     last = o;
     stepped = true;
   }
+  out.next = o_next;
+  ans.next = a_next;
   if (stepped) held = held_plain(last);
-  return true;
+  return same;
 }
 
 // The step loop of the rules over all integers: one "%d" read from each file
