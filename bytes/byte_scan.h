@@ -2,13 +2,17 @@
 // buffer, sixteen bytes a step. The scans use GCC vector types, which GCC and
 // clang compile to the vector unit of each target (SSE2, NEON) from this one
 // code path; the flags of a comparison are read back as 64-bit words, the
-// first lane in the lowest bits.
+// first lane in the lowest bits, through the one step that differs by target.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static_assert(std::endian::native == std::endian::little, "a lane's index is read from the low end of a word");
 
@@ -49,22 +53,38 @@ inline bool all(Flags f) {
   return (words[0] & words[1]) == ~std::uint64_t{0};
 }
 
-// The flags as one word, four bits a lane, lane 0 lowest: each pair of
-// lanes shifted into one byte.
-inline std::uint64_t lane_nibbles(Flags f) {
+// The flags as one word, bits_per_lane bits a lane, lane 0 lowest, and 0
+// above the last lane: the vector unit's mask of the lanes' top bits where
+// it has one (SSE2), else each pair of lanes shifted into one byte.
+#if defined(__SSE2__)
+inline constexpr unsigned bits_per_lane = 1;
+inline std::uint64_t lane_mask(Flags f) { return static_cast<unsigned>(_mm_movemask_epi8(std::bit_cast<__m128i>(f))); }
+#else
+inline constexpr unsigned bits_per_lane = 4;
+inline std::uint64_t lane_mask(Flags f) {
   using Pairs = std::uint16_t __attribute__((vector_size(16)));
   using Halves = unsigned char __attribute__((vector_size(8)));
   return std::bit_cast<std::uint64_t>(__builtin_convertvector(std::bit_cast<Pairs>(f) >> 4, Halves));
 }
+#endif
+
+// The lanes of a mask from `lane` on (lane < 16), lane `lane` lowest.
+inline std::uint64_t lanes_from(std::uint64_t mask, unsigned lane) { return mask >> (lane * bits_per_lane); }
+
+// The number of flagged lanes at the low end of a mask, before the first one
+// that is not (0 to 16).
+inline unsigned leading_lanes(std::uint64_t mask) {
+  return static_cast<unsigned>(std::countr_one(mask)) / bits_per_lane;
+}
 
 // The index of the first flagged lane, 16 when none is.
 inline unsigned first_flagged(Flags f) {
-  const std::uint64_t nibbles = lane_nibbles(f);
-  return nibbles != 0 ? static_cast<unsigned>(std::countr_zero(nibbles) >> 2) : 16;
+  const std::uint64_t mask = lane_mask(f);
+  return mask != 0 ? static_cast<unsigned>(std::countr_zero(mask)) / bits_per_lane : 16;
 }
 
 // The number of flagged lanes before the first one that is not (0 to 16).
-inline unsigned leading_flagged(Flags f) { return static_cast<unsigned>(std::countr_one(lane_nibbles(f)) >> 2); }
+inline unsigned leading_flagged(Flags f) { return leading_lanes(lane_mask(f)); }
 
 inline Flags token_blank_flags(Lanes v) { return (v == ' ') | (v == '\t') | (v == '\n') | (v == '\r'); }
 inline Flags c_space_flags(Lanes v) { return (v == ' ') | (v - '\t' < 5); }

@@ -165,21 +165,21 @@ bool read_plain_value(const unsigned char* p, PlainValue& value) {
 // that a step's reads do not wait on each other's loads. False where they do
 // not end there, or the read takes no plain value.
 bool read_short_value(const unsigned char* p, PlainValue& value) {
+  using bytes::lanes_from;
+  using bytes::leading_lanes;
   const bytes::Lanes v = bytes::load_lanes(p);
-  const std::uint64_t spaces = bytes::lane_nibbles(bytes::c_space_flags(v));
-  const std::uint64_t signs = bytes::lane_nibbles((v == '-') | (v == '+'));
-  const std::uint64_t digits = bytes::lane_nibbles(bytes::digit_flags(v));
-  const std::uint64_t zeros = bytes::lane_nibbles(v == '0');
-  const unsigned sign_bit = static_cast<unsigned>(std::countr_one(spaces));
-  if (sign_bit == 64) return false;
-  const unsigned first_bit = sign_bit + (static_cast<unsigned>(signs >> sign_bit) & 4);
-  if (first_bit == 64) return false;
-  const unsigned length_bits = static_cast<unsigned>(std::countr_one(digits >> first_bit));
-  if (length_bits == 0 || first_bit + length_bits == 64) return false;
-  const unsigned zero_bits = static_cast<unsigned>(std::countr_one(zeros >> first_bit));
-  const unsigned char* const first = p + first_bit / 4;
-  value = {first + zero_bits / 4, first + length_bits / 4, (length_bits - zero_bits) / 4,
-           p[sign_bit / 4] == '-' && length_bits > zero_bits};
+  const std::uint64_t spaces = bytes::lane_mask(bytes::c_space_flags(v));
+  const std::uint64_t signs = bytes::lane_mask((v == '-') | (v == '+'));
+  const std::uint64_t digits = bytes::lane_mask(bytes::digit_flags(v));
+  const std::uint64_t zeros = bytes::lane_mask(v == '0');
+  const unsigned sign_at = leading_lanes(spaces);
+  if (sign_at == bytes::lane_count) return false;
+  const unsigned first = sign_at + static_cast<unsigned>(lanes_from(signs, sign_at) & 1);
+  if (first == bytes::lane_count) return false;
+  const unsigned length = leading_lanes(lanes_from(digits, first));
+  if (length == 0 || first + length == bytes::lane_count) return false;
+  const unsigned zero_count = leading_lanes(lanes_from(zeros, first));
+  value = {p + first + zero_count, p + first + length, length - zero_count, p[sign_at] == '-' && length > zero_count};
   return true;
 }
 
