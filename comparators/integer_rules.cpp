@@ -146,7 +146,7 @@ constexpr std::size_t plain_reach = 3 * bytes::lane_count + 1;
 
 // Whether the read from p, with plain_reach bytes readable there, takes a
 // plain value; each run of bytes is measured sixteen at once.
-bool read_plain_value(const unsigned char* p, PlainValue& value) {
+[[gnu::noinline]] bool read_plain_value(const unsigned char* p, PlainValue& value) {
   const unsigned spaces = bytes::leading_flagged(bytes::c_space_flags(bytes::load_lanes(p)));
   if (spaces == bytes::lane_count) return false;
   p += spaces;
@@ -163,34 +163,38 @@ bool read_plain_value(const unsigned char* p, PlainValue& value) {
 // The same read where spaces, sign and digits all end within the sixteen
 // bytes at p, the common case: every run is measured from the one load, so
 // that a step's reads do not wait on each other's loads. False where they do
-// not end there, or the read takes no plain value.
-bool read_short_value(const unsigned char* p, PlainValue& value) {
+// not end there, or the read takes no plain value. Inline in the step loop,
+// where it runs twice a step, the value stays in registers.
+[[gnu::always_inline]] inline bool read_short_value(const unsigned char* p, PlainValue& value) {
   using bytes::lanes_from;
   using bytes::leading_lanes;
   const bytes::Lanes v = bytes::load_lanes(p);
   const std::uint64_t spaces = bytes::lane_mask(bytes::c_space_flags(v));
-  const std::uint64_t signs = bytes::lane_mask((v == '-') | (v == '+'));
   const std::uint64_t digits = bytes::lane_mask(bytes::digit_flags(v));
-  const std::uint64_t zeros = bytes::lane_mask(v == '0');
   const unsigned sign_at = leading_lanes(spaces);
   if (sign_at == bytes::lane_count) return false;
-  const unsigned first = sign_at + static_cast<unsigned>(lanes_from(signs, sign_at) & 1);
+  const bool minus = p[sign_at] == '-';
+  const unsigned first = sign_at + (minus || p[sign_at] == '+');
   if (first == bytes::lane_count) return false;
   const unsigned length = leading_lanes(lanes_from(digits, first));
   if (length == 0 || first + length == bytes::lane_count) return false;
-  const unsigned zero_count = leading_lanes(lanes_from(zeros, first));
-  value = {p + first + zero_count, p + first + length, length - zero_count, p[sign_at] == '-' && length > zero_count};
+  // Leading zeros are rare; only a value that has one counts them.
+  const unsigned zero_count = p[first] == '0' ? leading_lanes(lanes_from(bytes::lane_mask(v == '0'), first)) : 0;
+  value = {p + first + zero_count, p + first + length, length - zero_count, minus && length > zero_count};
   return true;
 }
 
-bool read_plain(const unsigned char* p, PlainValue& value) {
+[[gnu::always_inline]] inline bool read_plain(const unsigned char* p, PlainValue& value) {
   return read_short_value(p, value) || read_plain_value(p, value);
 }
 
 bytes::Lanes significant_digits(const PlainValue& v) { return bytes::first_lanes(v.digits, v.count); }
 
+// The same sign, count and significant digits: the lanes that agree from the
+// first significant digits on reach past the last of them.
 bool same_plain(const PlainValue& o, const PlainValue& a) {
-  return o.negative == a.negative && o.count == a.count && bytes::all(significant_digits(o) == significant_digits(a));
+  const bytes::Flags agree = bytes::load_lanes(o.digits) == bytes::load_lanes(a.digits);
+  return o.negative == a.negative && o.count == a.count && bytes::leading_flagged(agree) >= o.count;
 }
 
 HeldValue held_plain(const PlainValue& v) {
@@ -219,21 +223,21 @@ bool plain_steps(Reader& out, Reader& ans, HeldValue& held, off_t until) {
   const unsigned char* const ans_limit = plain_limit(ans, ans.available());
   const unsigned char* o_next = out.next;
   const unsigned char* a_next = ans.next;
-  PlainValue o;
-  PlainValue a;
-  PlainValue last{};
-  bool stepped = false;
+  const unsigned char* last_read = nullptr;  // where the last step's output read began
   bool same = true;
-  while (o_next < out_limit && a_next < ans_limit && read_plain(o_next, o) && read_plain(a_next, a)) {
+  while (o_next < out_limit && a_next < ans_limit) {
+    PlainValue o;
+    PlainValue a;
+    if (!read_plain(o_next, o) || !read_plain(a_next, a)) break;
     if (!(same = same_plain(o, a))) break;
+    last_read = o_next;
     o_next = o.end;
     a_next = a.end;
-    last = o;
-    stepped = true;
   }
   out.next = o_next;
   ans.next = a_next;
-  if (stepped) held = held_plain(last);
+  // The last value is read again, once, rather than kept a step.
+  if (PlainValue last; last_read != nullptr && read_plain(last_read, last)) held = held_plain(last);
   return same;
 }
 
