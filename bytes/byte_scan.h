@@ -89,6 +89,20 @@ inline unsigned leading_flagged(Flags f) { return leading_lanes(lane_mask(f)); }
 inline Flags token_blank_flags(Lanes v) { return (v == ' ') | (v == '\t') | (v == '\n') | (v == '\r'); }
 inline Flags c_space_flags(Lanes v) { return (v == ' ') | (v - '\t' < 5); }
 inline Flags digit_flags(Lanes v) { return v - '0' < 10; }
+inline Flags sign_flags(Lanes v) { return (v == '-') | (v == '+'); }
+
+// The bytes whose classes one 64-bit word holds, a lane of a mask each: 64
+// where a lane is one bit, 16 where it is four.
+inline constexpr std::size_t window_bytes = 64 / bits_per_lane;
+
+// The mask of the lanes for which `flags` holds over the window_bytes bytes at p.
+template <Flags (*flags)(Lanes)>
+std::uint64_t window_mask(const unsigned char* p) {
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < window_bytes; i += lane_count)
+    mask |= lane_mask(flags(load_lanes(p + i))) << (i * bits_per_lane);
+  return mask;
+}
 
 // The two blank sets as the scans below take them: sixteen lanes at once, and one byte.
 struct TokenBlanks {
