@@ -41,18 +41,6 @@ inline Lanes load_lanes(const unsigned char* p) {
   return v;
 }
 
-inline bool any(Flags f) {
-  std::uint64_t words[2];
-  std::memcpy(words, &f, sizeof words);
-  return (words[0] | words[1]) != 0;
-}
-
-inline bool all(Flags f) {
-  std::uint64_t words[2];
-  std::memcpy(words, &f, sizeof words);
-  return (words[0] & words[1]) == ~std::uint64_t{0};
-}
-
 // The flags as one word, bits_per_lane bits a lane, lane 0 lowest, and 0
 // above the last lane: the vector unit's mask of the lanes' top bits where
 // it has one (SSE2), else each pair of lanes shifted into one byte.
@@ -65,6 +53,25 @@ inline std::uint64_t lane_mask(Flags f) {
   using Pairs = std::uint16_t __attribute__((vector_size(16)));
   using Halves = unsigned char __attribute__((vector_size(8)));
   return std::bit_cast<std::uint64_t>(__builtin_convertvector(std::bit_cast<Pairs>(f) >> 4, Halves));
+}
+#endif
+
+// Whether any or all lanes are flagged: on the mask where the vector unit
+// moves it out in one step, else on the flags as two words.
+#if defined(__SSE2__)
+inline bool any(Flags f) { return lane_mask(f) != 0; }
+inline bool all(Flags f) { return lane_mask(f) == 0xFFFF; }
+#else
+inline bool any(Flags f) {
+  std::uint64_t words[2];
+  std::memcpy(words, &f, sizeof words);
+  return (words[0] | words[1]) != 0;
+}
+
+inline bool all(Flags f) {
+  std::uint64_t words[2];
+  std::memcpy(words, &f, sizeof words);
+  return (words[0] & words[1]) == ~std::uint64_t{0};
 }
 #endif
 
