@@ -13,10 +13,8 @@ inline std::int32_t equal(std::int32_t a, std::int32_t b) { return a == b; }
 
 // The division rule: truncated toward zero for a >= 0, and ~(~a / b) for
 // a < 0, which never overflows. The caller has already faulted on b == 0.
-// A branch on the sign, not a sign mask: the mask would put two more
-// operations on the dependency chain through the divide, while a program's
-// dividends mostly keep one sign and the branch is predicted.
 inline std::int32_t divide(std::int32_t a, std::int32_t b) {
-  if (a >= 0) return a / b;
-  return ~(~a / b);
+  // ~a is a ^ -1: complementing by the sign mask covers both cases without a branch.
+  const std::int32_t sign = a >> 31;
+  return ((a ^ sign) / b) ^ sign;
 }
