@@ -14,7 +14,7 @@
 #include <string>
 
 #include "check.h"
-#include "interpreter.h"
+#include "step_loop.h"
 #include "memory.h"
 #include "memory_file.h"
 #include "program.h"

@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"0", _ok, 0, ""}, IntegerCase{" \t\r\n42\n", _ok, 42, ""}, IntegerCase{"-7", _ok, -7, ""},
         IntegerCase{"12345678", _ok, 12345678, ""}, IntegerCase{"-123456789", _ok, -123456789, ""},
         IntegerCase{"1000000000", _ok, 1000000000, ""}, IntegerCase{"-2147483647", _ok, -2147483647, ""},
+        IntegerCase{"987654321", _ok, 987654321, ""}, IntegerCase{"-1234567890", _ok, -1234567890, ""},
+        IntegerCase{"2000000019", _ok, 2000000019, ""},
         IntegerCase{"4294967296", _pe, 0, "Expected int32, but \"4294967296\" found"},
         IntegerCase{"12345678901", _pe, 0, "Expected int32, but \"12345678901\" found"},
         IntegerCase{"1-2", _pe, 0, "Expected integer, but \"1-2\" found"},
