@@ -56,6 +56,8 @@ std::string read_first_lines(const std::string& path, std::size_t lines) {
   std::string text;
   const int fd = open_for_reading(path.c_str());
   if (fd < 0) return text;
+  // Reserved memory is only touched as it fills, and the text is never copied.
+  text.reserve(kMaxTextFileBytes);
   char buffer[65536];
   std::size_t feeds = 0;
   ssize_t n;
