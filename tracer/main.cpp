@@ -1,7 +1,10 @@
 // trace: runs a machine program as run or as scorer would, on the plain
 // reference loop, and explains the run: a line per step on request, and a
 // summary at the end in the setter's terms.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "options.h"
 #include "session.h"
@@ -19,6 +22,8 @@ int main(int argc, char* argv[]) {
     const Options options = parse_options(argc, argv);
     if (options.help) {
       std::fputs(usage_text(), stdout);
+      if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw TracerError(std::string("cannot write standard output: ") + std::strerror(errno));
       return 0;
     }
     trace_session(options, argv[0]);

@@ -91,7 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "trace: cannot write standard output: No space left on device\n"},
         // The trace and the summary are the tracer's own text: when they cannot be written whole, status 4.
         LostOutput{"TraceLost", {"--trace", "{prog}"}, "2>/dev/full", kPrintsAndHalts, 4, ""},
-        LostOutput{"SummaryLost", {"{prog}"}, "2>/dev/full", kHalt, 4, ""}),
+        LostOutput{"SummaryLost", {"{prog}"}, "2>/dev/full", kHalt, 4, ""},
+        LostOutput{"HelpLost",
+                   {"--help"},
+                   ">/dev/full",
+                   kHalt,
+                   4,
+                   "trace: cannot write standard output: No space left on device\n"}),
     [](const auto& info) { return info.param.name; });
 
 // A fault of a file the machine reads is no fault of the program.
