@@ -116,6 +116,29 @@ class Resolver {
   Diagnostics& diagnostics_;
 };
 
+// What a value names, net of its terms: a label when its labels add up to
+// one and its cells to none, a cell or an array the other way round.
+OperandName name_of(const Value& v, const Draft& draft, const SymbolTable& symbols) {
+  int labels = 0, storage = 0;
+  OperandName label, cell;
+  for (std::uint32_t k = 0; k < v.name_count; ++k) {
+    const NameUse& use = draft.name_uses[v.first_name + k];
+    const auto found = symbols.find(use.name);
+    if (found == symbols.end() || found->second.kind == SymbolKind::Constant) continue;
+    const SymbolKind kind = found->second.kind;
+    (kind == SymbolKind::Label ? labels : storage) += use.negative ? -1 : 1;
+    if (use.negative) continue;
+    OperandName& named = kind == SymbolKind::Label ? label : cell;
+    named = {kind == SymbolKind::Label  ? NameKind::Label
+             : kind == SymbolKind::Cell ? NameKind::Cell
+                                        : NameKind::Array,
+             use.name, use.at};
+  }
+  if (labels == 1 && storage == 0) return label;
+  if (storage == 1 && labels == 0) return cell;
+  return {};
+}
+
 }  // namespace
 
 Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnostics) {
@@ -142,6 +165,7 @@ Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnosti
     for (int slot = 0; slot < 3; ++slot) {
       p.instruction.operand[slot] = {d.mode[slot], resolve(d.value[slot], number)};
       p.operand_at[slot] = d.operand_at[slot];
+      p.named[slot] = name_of(d.value[slot], draft, symbols);
     }
   }
   if (program.size() > static_cast<std::size_t>(kMaxInstructions))

@@ -139,8 +139,27 @@ INSTANTIATE_TEST_SUITE_P(
              "start: halt\n.cell x = 7\n.array t 4 at 20 = 'a' start -1\n.array s = \"hi\"\n.cell z\n",
              "= $ 0 @ 7\n= $ 20 @ 97\n= $ 21 @ 7\n= $ 22 @ -1\n= $ 1 @ 104\n= $ 2 @ 105\nif @ 1 @ -1\n"},
         Case{"InitialValueNamesACell", ".cell p = p\n.cell q = q+1\nhalt\n", "= $ 0 @ 0\n= $ 1 @ 2\nif @ 1 @ -1\n"},
-        Case{"NamesAreCaseSensitive", ".const n 1\n.const N 2\nputi @ n puti @ N\n", "puti @ 1\nputi @ 2\n"}),
+        Case{"NamesAreCaseSensitive", ".const n 1\n.const N 2\nputi @ n puti @ N\n", "puti @ 1\nputi @ 2\n"},
+        // The expansions, each with its destination also a source.
+        Case{"Neg", ".cell x\nneg $ x $ x\nneg @ 5 # x\n", "- @ 0 $ 0 $ 0\n- @ 0 @ 5 # 0\n"},
+        Case{"AbsThroughTheScratchCell", ".cell x\nabs $ x $ x\n",
+             "< $ 0 @ 0 $ 1\n* $ 1 @ -2 $ 1\n+ $ 1 @ 1 $ 1\n* $ 0 $ 1 $ 0\n"},
+        Case{"ModThroughTheScratchCell", ".cell x\n.cell y\nmod $ x $ y $ x\nmod # x @ 7 $ y\n",
+             "/ $ 0 $ 1 $ 2\n* $ 2 $ 1 $ 2\n- $ 0 $ 2 $ 0\n/ # 0 @ 7 $ 2\n* $ 2 @ 7 $ 2\n- # 0 $ 2 $ 1\n"},
+        Case{"IfzJumpsOverItsJump", "getc $ 0\nifz $ 0 @ end\nputc @ 1\nend: halt\n",
+             "getc $ 0\nif $ 0 @ 4\nif @ 1 @ 5\nputc @ 1\nif @ 1 @ -1\n"},
+        Case{"ScratchCellComesAfterTheSourcesCells", ".cell a\nmod $ a @ 3 $ a\n.cell b at 1\n.cell c\n",
+             "/ $ 0 @ 3 $ 3\n* $ 3 @ 3 $ 3\n- $ 0 $ 3 $ 0\n"}),
     name_of);
+
+// The new mnemonics are names no source can give a cell, a label or a constant.
+TEST(Assembly, ExpandingMnemonicsAreReservedNames) {
+  for (const std::string name : {"jmp", "halt", "call", "ret", "neg", "abs", "mod", "ifz"}) {
+    const AssemblyResult r = assemble("a.asm", name + ":\n");
+    EXPECT_EQ(r.diagnostics,
+              "a.asm:1:1: error: '" + name + "' is an instruction and cannot be a name\n" + name + ":\n^\n");
+  }
+}
 
 // --- the map ---
 
@@ -167,6 +186,23 @@ TEST(Map, GivesEachInstructionItsPositionAndLabelsAndEachNamedCell) {
             "i\t7\t7\t6\tsub\n"
             "c\tn\t0\t1\n"
             "c\tbuf\t100\t4\n");
+}
+
+// Every instruction of an expansion points at its mnemonic; the scratch cell
+// is named in the map as no source could name a cell.
+TEST(Map, ExpansionsPointAtTheirMnemonicAndTheScratchCellIsNamed) {
+  const AssemblyResult r = assemble("m.asm", ".cell x\n  mod $ x @ 3 $ x\nifz $ x @ -1\n");
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  EXPECT_EQ(r.map_text,
+            "regmachine-map 1\n"
+            "f\tm.asm\n"
+            "i\t1\t2\t3\t\n"
+            "i\t2\t2\t3\t\n"
+            "i\t3\t2\t3\t\n"
+            "i\t4\t3\t1\t\n"
+            "i\t5\t3\t1\t\n"
+            "c\tx\t0\t1\n"
+            "c\t.scratch\t1\t1\n");
 }
 
 TEST(Map, IsMadeOnlyWhenAsked) {
@@ -377,7 +413,42 @@ INSTANTIATE_TEST_SUITE_P(
              "  ^\n"
              "l.asm:1:19: warning: jump target 0 is outside the program (1 to 2, or -1 to halt): this jump faults\n"
              "= $ -5 @ 1 if @ 1 @ 0\n                  ^\n"},
-        Case{"ErrorsComeInstead", "jmp @ x\nputc @ 1\n", "l.asm:1:7: error: unknown name 'x'\njmp @ x\n      ^\n"}),
+        Case{"ErrorsComeInstead", "jmp @ x\nputc @ 1\n", "l.asm:1:7: error: unknown name 'x'\njmp @ x\n      ^\n"},
+        // What a name is: a label is no cell, a cell no jump target.
+        Case{"LabelAsTheCellOfAJump", ".cell t\nright: getc $ t\nif $ t $ right\nhalt\n",
+             "l.asm:3:8: warning: the jump target is read from cell 1, which no instruction writes: it holds 0, and "
+             "a jump to 0 faults\nif $ t $ right\n       ^\n"
+             "l.asm:3:10: warning: 'right' is a label, but '$' uses it as a cell: this is cell 1, not instruction "
+             "1; to jump to the label, write '@'\nif $ t $ right\n         ^\n"},
+        Case{"LabelAsADestination", ".cell x\nloop: == $ x @ 5 $ loop\nif $ x @ loop\nhalt\n",
+             "l.asm:2:20: warning: 'loop' is a label, but '$' uses it as a cell: this is cell 1, not instruction 1\n"
+             "loop: == $ x @ 5 $ loop\n                   ^\n"},
+        Case{"LabelAsAPointer", "loop: puti # loop+1\nhalt\n",
+             "l.asm:1:14: warning: 'loop' is a label, but '#' uses it as a cell: this is cell 2, not instruction 2\n"
+             "loop: puti # loop+1\n             ^\n"},
+        Case{"CellAsAJumpTarget", ".cell pad\n.cell rp\ngetc $ pad\nif $ pad @ rp\nret @ rp\n",
+             "l.asm:4:12: warning: 'rp' is a cell, but '@' makes it the jump target: this jumps to instruction 1, "
+             "its address; to jump to the number it holds, write '$'\nif $ pad @ rp\n           ^\n"
+             "l.asm:5:7: warning: 'rp' is a cell, but '@' makes it the jump target: this jumps to instruction 1, "
+             "its address; to jump to the number it holds, write '$'\nret @ rp\n      ^\n"},
+        Case{"ArrayAsAJumpTarget", ".array table 3\ngetc $ table\njmp @ table+1\n",
+             "l.asm:3:7: warning: 'table' is an array, but '@' makes it the jump target: this jumps to instruction "
+             "1, its address; to jump to the number it holds, write '$'\njmp @ table+1\n      ^\n"},
+        Case{"JumpThroughAnUnwrittenCell", ".cell r\n.cell t\ncall @ sub $ t\nhalt\nsub: ret $ r\n",
+             "l.asm:5:10: warning: the jump target is read from cell 'r' (0), which no instruction writes: it "
+             "holds 0, and a jump to 0 faults\nsub: ret $ r\n         ^\n"},
+        Case{"JumpThroughAnUnwrittenNumberedCell", "getc $ 0\nif $ 0 $ 7\nhalt\n",
+             "l.asm:2:8: warning: the jump target is read from cell 7, which no instruction writes: it holds 0, and "
+             "a jump to 0 faults\nif $ 0 $ 7\n       ^\n"},
+        Case{"JumpThroughACellTheInputWrites", ".cell r\ngetc $ r\nret $ r\n", ""},
+        Case{"JumpThroughACellAnInitialValueWrites", ".cell r = done\njmp $ r\ndone: halt\n", ""},
+        Case{"AddressArithmeticIsNotJudged",
+             ".cell seen\n.cell x\n.cell p\n.cell back\n+ @ seen $ x $ p\n= # p @ 1\n= $ back @ there\n"
+             "jmp $ back\nthere: halt\n",
+             ""},
+        Case{"ADifferenceOfLabelsIsACount", ".array buf 4\nputi $ buf+end-start\nstart: end: halt\n", ""},
+        Case{"ExpansionsLintClean",
+             ".cell x\ngetc $ x\nmod $ x @ 3 $ x\nabs $ x $ x\nneg $ x $ x\nifz $ x @ -1\nhalt\n", ""}),
     name_of);
 
 }  // namespace
