@@ -65,6 +65,36 @@ void place(std::vector<Storage>& storage, Diagnostics& diagnostics) {
   }
 }
 
+// What a value names, net of its terms: a label when its labels add up to
+// one and its cells to none, a cell or an array the other way round.
+class NameTally {
+ public:
+  void add(const NameUse& use, SymbolKind kind) {
+    if (kind == SymbolKind::Constant) return;
+    const bool label = kind == SymbolKind::Label;
+    (label ? labels_ : storage_) += use.negative ? -1 : 1;
+    if (use.negative) return;
+    if (label) {
+      label_ = &use;
+    } else {
+      cell_ = &use;
+      cell_kind_ = kind == SymbolKind::Cell ? NameKind::Cell : NameKind::Array;
+    }
+  }
+  OperandName result() const {
+    if (labels_ == 1 && storage_ == 0) return {NameKind::Label, label_->name, label_->at};
+    if (storage_ == 1 && labels_ == 0) return {cell_kind_, cell_->name, cell_->at};
+    return {};
+  }
+
+ private:
+  int labels_ = 0;
+  int storage_ = 0;
+  const NameUse* label_ = nullptr;
+  const NameUse* cell_ = nullptr;
+  NameKind cell_kind_ = NameKind::None;
+};
+
 class Resolver {
  public:
   Resolver(const Draft& draft, const SymbolTable& symbols, const std::vector<Storage>& storage,
@@ -75,7 +105,9 @@ class Resolver {
         first_code_number_(first_code_number),
         diagnostics_(diagnostics) {}
 
-  std::int32_t operator()(const Value& v, std::int64_t own_number) {
+  // The value; and what it names, into `named` where one is given.
+  std::int32_t operator()(const Value& v, std::int64_t own_number, OperandName* named = nullptr) {
+    NameTally tally;
     std::int64_t sum = v.constant + (v.plus_own_number ? own_number : 0);
     for (std::uint32_t k = 0; k < v.name_count; ++k) {
       const NameUse& use = draft_.name_uses[v.first_name + k];
@@ -85,6 +117,7 @@ class Resolver {
         return 0;
       }
       const std::int64_t value = value_of(found->second);
+      tally.add(use, found->second.kind);
       sum += use.negative ? -value : value;
       if (sum > kSumLimit || sum < -kSumLimit) break;  // outside 32 bits whatever follows
     }
@@ -92,6 +125,7 @@ class Resolver {
       diagnostics_.error(v.at, "value " + std::to_string(sum) + " is outside 32 bits (-2147483648 to 2147483647)");
       return 0;
     }
+    if (named != nullptr && v.name_count != 0) *named = tally.result();
     return static_cast<std::int32_t>(sum);
   }
 
@@ -115,29 +149,6 @@ class Resolver {
   std::int64_t first_code_number_;
   Diagnostics& diagnostics_;
 };
-
-// What a value names, net of its terms: a label when its labels add up to
-// one and its cells to none, a cell or an array the other way round.
-OperandName name_of(const Value& v, const Draft& draft, const SymbolTable& symbols) {
-  int labels = 0, storage = 0;
-  OperandName label, cell;
-  for (std::uint32_t k = 0; k < v.name_count; ++k) {
-    const NameUse& use = draft.name_uses[v.first_name + k];
-    const auto found = symbols.find(use.name);
-    if (found == symbols.end() || found->second.kind == SymbolKind::Constant) continue;
-    const SymbolKind kind = found->second.kind;
-    (kind == SymbolKind::Label ? labels : storage) += use.negative ? -1 : 1;
-    if (use.negative) continue;
-    OperandName& named = kind == SymbolKind::Label ? label : cell;
-    named = {kind == SymbolKind::Label  ? NameKind::Label
-             : kind == SymbolKind::Cell ? NameKind::Cell
-                                        : NameKind::Array,
-             use.name, use.at};
-  }
-  if (labels == 1 && storage == 0) return label;
-  if (storage == 1 && labels == 0) return cell;
-  return {};
-}
 
 }  // namespace
 
@@ -163,9 +174,8 @@ Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnosti
     p.at = d.at;
     const auto number = static_cast<std::int64_t>(program.size());
     for (int slot = 0; slot < 3; ++slot) {
-      p.instruction.operand[slot] = {d.mode[slot], resolve(d.value[slot], number)};
+      p.instruction.operand[slot] = {d.mode[slot], resolve(d.value[slot], number, &p.named[slot])};
       p.operand_at[slot] = d.operand_at[slot];
-      p.named[slot] = name_of(d.value[slot], draft, symbols);
     }
   }
   if (program.size() > static_cast<std::size_t>(kMaxInstructions))
