@@ -288,6 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MissingMode", "= $ 0\nputc @ x\n",
              "d.asm:2:1: error: expected an operand of '=': a mode '@', '$' or '#', found 'putc'\nputc @ x\n^\n"
              "d.asm:2:8: error: unknown name 'x'\nputc @ x\n       ^\n"},
+        Case{"ExpansionWithAnOperandTooFew", "mod $ 1 @ 2\nhalt\n",
+             "d.asm:2:1: error: expected an operand of 'mod': a mode '@', '$' or '#', found 'halt'\nhalt\n^\n"},
         Case{"EndInsideInstruction", "halt\n+ $ 1\n",
              "d.asm:2:1: error: the file ends before the operands of '+' are complete\n+ $ 1\n^\n"},
         Case{"EndBeforeValue", "puti $",
