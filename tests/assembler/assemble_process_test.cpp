@@ -88,9 +88,11 @@ TEST(Files, OutputAndMapAreWritten) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(read_file(dir.path("out.txt")), kProgram);
-  EXPECT_EQ(read_file(dir.path("out.map")), "regmachine-map 1\nf\t" + source +
-                                                "\ni\t1\t2\t7\tloop\ni\t2\t3\t1\t\ni\t3\t4\t1\t\ni\t4\t5\t1\t\n"
-                                                "c\tc\t0\t1\n");
+  EXPECT_EQ(
+      read_file(dir.path("out.map")),
+      "regmachine-map 2\nf\t" + source +
+          "\ns\td10364072bd9d07f\nm\t725ba83e75c88b60\ni\t1\t2\t7\tloop\ni\t2\t3\t1\t\ni\t3\t4\t1\t\ni\t4\t5\t1\t\n"
+          "c\tc\t0\t1\n");
 }
 
 TEST(Files, NothingIsWrittenOnErrors) {

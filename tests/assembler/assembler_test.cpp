@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content_hash.h"
 #include "machine_parse.h"
 
 namespace {
@@ -175,8 +176,10 @@ TEST(Map, GivesEachInstructionItsPositionAndLabelsAndEachNamedCell) {
                                     "after:\n");
   ASSERT_TRUE(r.ok) << r.diagnostics;
   EXPECT_EQ(r.map_text,
-            "regmachine-map 1\n"
+            "regmachine-map 2\n"
             "f\tdir/x.asm\n"
+            "s\t3fc0bf6b4e698119\n"
+            "m\t7c47968eff36f68a\n"
             "i\t1\t1\t11\t\n"
             "i\t2\t4\t10\tloop again\n"
             "i\t3\t4\t11\t\n"
@@ -194,8 +197,10 @@ TEST(Map, ExpansionsPointAtTheirMnemonicAndTheScratchCellIsNamed) {
   const AssemblyResult r = assemble("m.asm", ".cell x\n  mod $ x @ 3 $ x\nifz $ x @ -1\n");
   ASSERT_TRUE(r.ok) << r.diagnostics;
   EXPECT_EQ(r.map_text,
-            "regmachine-map 1\n"
+            "regmachine-map 2\n"
             "f\tm.asm\n"
+            "s\tc05ab5d708f9dd97\n"
+            "m\te4216312b4eba204\n"
             "i\t1\t2\t3\t\n"
             "i\t2\t2\t3\t\n"
             "i\t3\t2\t3\t\n"
@@ -221,7 +226,9 @@ TEST(Map, InMemoryHoldsWhatTheTextSays) {
   EXPECT_EQ(r.map.cells[0].name, "buf");
   EXPECT_EQ(r.map.cells[0].address, 7);
   EXPECT_EQ(r.map.cells[0].length, 2);
-  EXPECT_EQ(r.map_text, "regmachine-map 1\nf\tm.asm\ni\t1\t2\t13\tstart top\ni\t2\t3\t3\t\nc\tbuf\t7\t2\n");
+  EXPECT_EQ(r.map_text,
+            "regmachine-map 2\nf\tm.asm\ns\tfa9d8ba0a9df1bec\nm\t913ebeb0ebbfa466\ni\t1\t2\t13\tstart "
+            "top\ni\t2\t3\t3\t\nc\tbuf\t7\t2\n");
 }
 
 TEST(Map, IsMadeOnlyWhenAsked) {
@@ -235,7 +242,8 @@ TEST(Map, IsMadeOnlyWhenAsked) {
 TEST(Map, OfPlainMachineText) {
   const AssemblyResult r = assemble("p.txt", "putc @ 1 putc\n @ 2\n");
   ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.map_text, "regmachine-map 1\nf\tp.txt\ni\t1\t1\t1\t\ni\t2\t1\t10\t\n");
+  EXPECT_EQ(r.map_text,
+            "regmachine-map 2\nf\tp.txt\ns\tba68a4c73b24c5bc\nm\t98c9cab98544d210\ni\t1\t1\t1\t\ni\t2\t1\t10\t\n");
 }
 
 // --- the map's file format ---
@@ -245,15 +253,45 @@ SourceMap two_instructions_and_cells() {
   map.source_name = "dir/s.asm";
   map.places = {{1, 3, {"start", "again"}}, {2, 1, {}}};
   map.cells = {{"n", 0, 1}, {"buf", 8388600, 8}};
+  map.source_hash = "0123456789abcdef";
+  map.program_hash = "fedcba9876543210";
   return map;
 }
 
 constexpr const char* kTwoInstructionsAndCells =
-    "regmachine-map 1\nf\tdir/s.asm\ni\t1\t1\t3\tstart again\ni\t2\t2\t1\t\nc\tn\t0\t1\nc\tbuf\t8388600\t8\n";
+    "regmachine-map 2\nf\tdir/s.asm\ns\t0123456789abcdef\nm\tfedcba9876543210\ni\t1\t1\t3\tstart again\n"
+    "i\t2\t2\t1\t\nc\tn\t0\t1\nc\tbuf\t8388600\t8\n";
 
 TEST(MapFormat, WritesAHeaderAndARecordALine) {
   EXPECT_EQ(map_text(two_instructions_and_cells()), kTwoInstructionsAndCells);
-  EXPECT_EQ(map_text(SourceMap{}), "regmachine-map 1\nf\t\n");
+  // A map without hashes has no records for them.
+  EXPECT_EQ(map_text(SourceMap{}), "regmachine-map 2\nf\t\n");
+}
+
+// A map of the first version, without hashes, reads as before.
+TEST(MapFormat, ReadsAMapOfVersion1) {
+  SourceMap map;
+  std::string error;
+  ASSERT_TRUE(
+      parse_map("regmachine-map 1\nf\tdir/s.asm\ni\t1\t1\t3\tstart again\ni\t2\t2\t1\t\nc\tn\t0\t1\n", map, error))
+      << error;
+  EXPECT_EQ(map.source_name, "dir/s.asm");
+  EXPECT_EQ(map.source_hash, "");
+  EXPECT_EQ(map.program_hash, "");
+  ASSERT_EQ(map.places.size(), 2u);
+  EXPECT_EQ(map.places[0].labels, (std::vector<std::string>{"start", "again"}));
+  ASSERT_EQ(map.cells.size(), 1u);
+}
+
+// The hash of the map's records, FNV-1a of 64 bits: its published values.
+TEST(MapFormat, HashesAsFnv1aOf64Bits) {
+  EXPECT_EQ(content_hash(""), "cbf29ce484222325");
+  EXPECT_EQ(content_hash("a"), "af63dc4c8601ec8c");
+  EXPECT_EQ(content_hash("foobar"), "85944171f73967e8");
+  ContentHash pieces;
+  pieces.add("foo");
+  pieces.add("bar");
+  EXPECT_EQ(pieces.text(), "85944171f73967e8");
 }
 
 TEST(MapFormat, ReadsWhatItWrites) {
@@ -270,13 +308,19 @@ TEST(MapFormat, ReadsWhatItWrites) {
   EXPECT_EQ(map.cells[1].name, "buf");
   EXPECT_EQ(map.cells[1].address, 8388600);
   EXPECT_EQ(map.cells[1].length, 8);
+  EXPECT_EQ(map.source_hash, "0123456789abcdef");
+  EXPECT_EQ(map.program_hash, "fedcba9876543210");
   EXPECT_EQ(map_text(map), kTwoInstructionsAndCells);
 }
 
 TEST(MapFormat, RefusesAMalformedMapNamingTheLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "line 1: the map is empty"},
-      {"regmachine-map 2\n", "line 1: not a map (it must begin with \"regmachine-map 1\")"},
+      {"regmachine-map 3\n",
+       "line 1: not a map of version 2 (it must begin with \"regmachine-map 2\"), nor of version 1 (it must begin "
+       "with \"regmachine-map 1\")"},
+      {"regmachine-map 2\ns\t0123\n", "line 2: an s record has one hash"},
+      {"regmachine-map 2\nm\t0123456789ABCDEF\n", "line 2: an m record has one hash"},
       {"regmachine-map 1\n\ni\t2\t1\t1\t\n", "line 3: instruction 2 out of order"},
       {"regmachine-map 1\ni\t1\t0\t1\t\n", "line 2: line and column start at 1"},
       {"regmachine-map 1\nc\tx\t1\t0\n", "line 2: address or length out of range"},
