@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class StepTracer final : public StepObserver {
  public:
   StepTracer(const TraceSettings& settings, const SourceView& view, RunRecord& record)
       : settings_(settings), view_(view), record_(record) {
+    if (settings.stop) stop_.emplace(*settings.stop);
     record_.executed.assign(code_l + 1, 0);
     if (!settings.trace) return;
     heads_.resize(code_l + 1);
@@ -37,7 +39,7 @@ class StepTracer final : public StepObserver {
     record_.steps = step;
     record_.instruction = instruction;
     ++record_.executed[instruction];
-    if (instruction == settings_.stop_at) {
+    if (stop_ && stop_->before_step(instruction, data)) {
       // The step has not run: it is not counted as executed.
       record_.steps = step - 1;
       --record_.executed[instruction];
@@ -96,6 +98,12 @@ class StepTracer final : public StepObserver {
 
   void run_ended(const RunOutcome&) override { end_line(); }
 
+  // A stop that the run ended without, into the record.
+  void record_stop_not_reached() {
+    if (stop_ && !record_.stopped)
+      record_.stop_not_reached = stop_->not_reached(instruction_place(view_, settings_.stop->instruction));
+  }
+
   void end_line() {
     if (!line_open_) return;
     line_ += '\n';
@@ -129,6 +137,7 @@ class StepTracer final : public StepObserver {
   const TraceSettings& settings_;
   const SourceView& view_;
   RunRecord& record_;
+  std::optional<StopWatch> stop_;
   std::vector<std::string> heads_;  // heads_[n]: how a trace line of instruction n begins
   std::uint64_t traced_ = 0;
   // The line of the step running, written out when the step is over.
@@ -224,19 +233,23 @@ void untraced_run(TraceRun& run, MachineIo& io) {
 
 void observed_run(TraceRun& run, MachineIo& io, const TraceSettings& settings) {
   StepTracer tracer(settings, run.view, run.record);
-  const CutRecordHook hook(run, [&] { tracer.end_line(); });
+  const CutRecordHook hook(run, [&] {
+    tracer.end_line();
+    tracer.record_stop_not_reached();
+  });
   try {
     run.record.outcome = run_reference(io, tracer);
     run.record.ended = true;
   } catch (const StopReached&) {
     run.record.stopped = true;
   }
+  tracer.record_stop_not_reached();
 }
 
 }  // namespace
 
 void traced_run(TraceRun& run, MachineIo& io, const TraceSettings& settings) {
-  if (!settings.trace && settings.stop_at == 0)
+  if (!settings.trace && !settings.stop)
     untraced_run(run, io);
   else
     observed_run(run, io, settings);
