@@ -55,6 +55,7 @@ std::string program_hash() {
 SourceView read_map(const std::string& map_file) {
   SourceView view;
   std::string text, error;
+  if (is_directory(map_file)) throw TracerError("the map " + map_file + " is a directory");
   if (!read_whole_file(map_file, text)) throw TracerError("cannot read the map " + map_file);
   if (!parse_map(text, view.map, error)) throw TracerError("map " + map_file + ": " + error);
   // The map names the source as the assembler was given it: from where it

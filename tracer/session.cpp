@@ -15,6 +15,7 @@
 #include "program_source.h"
 #include "shown_scorer_io.h"
 #include "step_trace.h"
+#include "temporary_file.h"
 #include "testlib.h"
 #include "tracer_error.h"
 
@@ -22,6 +23,9 @@ namespace {
 
 // As run, with files in place of the console where they are given.
 void redirect_console(const Options& options) {
+  for (const auto& [what, file] : {std::pair{"input", &options.input_file}, std::pair{"output", &options.output_file}})
+    if (!file->empty() && is_directory(*file))
+      throw TracerError(std::string("the ") + what + " " + *file + " is a directory");
   if (!options.input_file.empty()) {
     const int fd = ::open(options.input_file.c_str(), O_RDONLY);
     if (fd < 0 || ::dup2(fd, STDIN_FILENO) < 0) throw TracerError("cannot read the input " + options.input_file);
@@ -67,6 +71,8 @@ TraceSettings trace_settings(const Options& options, const SourceView& view) {
       throw TracerError("--only: " + options.only->first->text + " comes after " + options.only->last->text);
   }
   if (options.stop) s.stop = resolved_stop(*options.stop, view);
+  // Both bindings read the machine's input through the library's stream.
+  s.next_input_byte = [] { return ouf.peek_byte(); };
   return s;
 }
 

@@ -49,6 +49,9 @@ class StepTracer final : public StepObserver {
     if (instruction < settings_.first || instruction > settings_.last) return;
     ++traced_;
     line_open_ = true;
+    // Nothing else reads the input before this step's getc does.
+    if (settings_.next_input_byte != nullptr && code[instruction].opcode == GetChar)
+      input_byte_ = settings_.next_input_byte();
     line_ = "step ";
     append_number(step);
     line_ += heads_[instruction];
@@ -87,6 +90,11 @@ class StepTracer final : public StepObserver {
     if (!line_open_) return;
     line_ += " | in ";
     append_value(kind, value);
+    if (kind != IoKind::Char || settings_.next_input_byte == nullptr) return;
+    if (input_byte_ < 0)
+      line_ += " (end of input)";
+    else if (input_byte_ == 255)
+      line_ += " (byte 255)";
   }
 
   void output_written(IoKind kind, std::int32_t value) override {
@@ -140,6 +148,7 @@ class StepTracer final : public StepObserver {
   std::optional<StopWatch> stop_;
   std::vector<std::string> heads_;  // heads_[n]: how a trace line of instruction n begins
   std::uint64_t traced_ = 0;
+  int input_byte_ = 0;  // the input's byte that the traced step's getc reads
   // The line of the step running, written out when the step is over.
   std::string line_;
   bool line_open_ = false;

@@ -15,6 +15,10 @@ struct TraceSettings {
   std::int32_t first = 1;            // instructions traced: first to last
   std::int32_t last = 0;
   std::optional<Stop> stop;  // none: run to the end
+  // The byte that the next getc reads, as the input holds it (0 to 255), or
+  // -1 at its end, where the binding can tell: the trace then shows the end
+  // and a byte 255, which read as the numbers of other bytes, for what they are.
+  int (*next_input_byte)() = nullptr;
 };
 
 // Returns when the loop has ended or the run reached settings.stop, with

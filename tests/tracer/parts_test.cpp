@@ -59,6 +59,12 @@ TEST(Options, ReadWhatTheyAskFor) {
 
   // A map makes the program machine text, whatever its name.
   EXPECT_FALSE(parsed({"--map", "p.map", "p.asm"}).assembly);
+  // A range open at its end runs to the last instruction.
+  const Options open = parsed({"--only", "@3:", "p.asm"});
+  ASSERT_TRUE(open.only && open.only->first);
+  EXPECT_EQ(open.only->first->kind, PlaceRef::Kind::Line);
+  EXPECT_EQ(open.only->first->number, 3);
+  EXPECT_FALSE(open.only->last);
   // --help ends the reading: what follows it is not judged.
   EXPECT_TRUE(parsed({"--help", "--bogus"}).help);
 }
@@ -74,8 +80,9 @@ TEST(Options, RefuseAMalformedCommandLine) {
       {{"--limit"}, "--limit needs a value", false},
       {{"--limit", "x", "p"}, "--limit takes a number of steps", false},
       {{"--limit", "", "p"}, "--limit takes a number of steps", false},
-      {{"--only", ":", "p"}, "--only takes A or A:B", false},
-      {{"--only", "a:", "p"}, "--only takes A or A:B", false},
+      {{"--only", ":", "p"}, "--only: ':' names no instruction: write A:B, A:, :B or A", false},
+      {{"--only", "a:03", "p"}, "--only: '03' is not an instruction number: digits without a leading zero", false},
+      {{"--stop-at", "", "p"}, "--stop-at: an empty value names no instruction", false},
       {{"--bogus", "p"}, "unknown option --bogus", true},
       {{}, "one PROGRAM file expected", true},
       {{"a", "b"}, "one PROGRAM file expected", true},
