@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "diagnostics.h"
 #include "memory.h"
 #include "source_map.h"
 
@@ -14,8 +15,6 @@ bool is_name(std::string_view text) {
   return !text.empty() && is_name_start(text[0]) &&
          std::all_of(text.begin(), text.end(), [](char c) { return is_name_start(c) || is_digit(c); });
 }
-
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // The largest instruction number or line worth reading; beyond it nothing is
 // found anyway.
