@@ -76,3 +76,8 @@ std::string read_first_lines(const std::string& path, std::size_t lines) {
   ::close(fd);
   return text;
 }
+
+bool is_directory(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}

@@ -19,3 +19,7 @@ bool read_text_file(const std::string& path, std::string& text, std::string& fai
 // cap: for showing a few lines of a file that may be of any size. A file that
 // cannot be read gives no text.
 std::string read_first_lines(const std::string& path, std::size_t lines);
+
+// Whether `path` names a directory, which a tool names as one where a file is
+// due.
+bool is_directory(const std::string& path);

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "assembler.h"
+#include "content_hash.h"
+#include "instruction_set.h"
 #include "program.h"
 #include "text_file.h"
 #include "tracer_error.h"
@@ -39,16 +41,45 @@ std::string text_of(const std::string& path) {
   return text;
 }
 
-// The last source line the map refers to: the source is read no further.
+// The last source line the map refers to.
 std::size_t last_line_shown(const SourceMap& map) {
   int last = 0;
   for (const SourcePlace& place : map.places) last = std::max(last, place.line);
   return static_cast<std::size_t>(last);
 }
 
+// A source that cannot be read (or is past the cap) shows no lines; one that
+// has changed since the map was made is shown, after a warning. Only a map
+// that records the source's hash needs it whole; of any other, only the lines
+// up to the last one the map refers to are read.
+std::vector<std::string> read_source_lines(const std::string& path, const SourceMap& map) {
+  if (map.source_hash.empty()) return source_lines(read_first_lines(path, last_line_shown(map)));
+  std::string text, failure;
+  if (!read_text_file(path, text, failure)) return {};
+  if (content_hash(text) != map.source_hash)
+    std::fprintf(stderr,
+                 "warning: %s has changed since the map was made: the source lines shown may not be the "
+                 "program's\n",
+                 path.c_str());
+  return source_lines(text);
+}
+
+// The machine text of the program table as the assembler writes it, hashed.
+std::string program_hash() {
+  ContentHash hash;
+  char line[kInstructionTextBytes + 1];
+  for (std::int32_t n = 1; n <= code_l; ++n) {
+    char* end = put_instruction_text(line, code[n]);
+    *end++ = '\n';
+    hash.add(std::string_view(line, static_cast<std::size_t>(end - line)));
+  }
+  return hash.text();
+}
+
 SourceView read_map(const std::string& map_file) {
   SourceView view;
   std::string error;
+  if (is_directory(map_file)) throw TracerError("the map " + map_file + " is a directory");
   if (!parse_map(text_of(map_file), view.map, error)) throw TracerError("map " + map_file + ": " + error);
   // The map names the source as the assembler was given it: from where it
   // ran, or, as often, beside the map. A source that cannot be read shows no
@@ -57,7 +88,7 @@ SourceView read_map(const std::string& map_file) {
   if (source.empty()) return view;
   const std::string path =
       ::access(source.c_str(), F_OK) == 0 || source[0] == '/' ? source : directory_of(map_file) + source;
-  view.lines = source_lines(read_first_lines(path, last_line_shown(view.map)));
+  view.lines = read_source_lines(path, view.map);
   return view;
 }
 
@@ -91,4 +122,6 @@ void check_map_fits(const Options& options, const SourceView& view) {
   if (described != static_cast<std::size_t>(code_l))
     throw TracerError("map " + options.map_file + " describes " + std::to_string(described) +
                       " instructions, the program has " + std::to_string(code_l));
+  if (!view.map.program_hash.empty() && view.map.program_hash != program_hash())
+    throw TracerError("map " + options.map_file + " was made for another program than " + options.program);
 }

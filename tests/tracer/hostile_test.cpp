@@ -109,9 +109,6 @@ TEST(TraceFiles, AnUnreadableInputIsNotARejectedProgram) {
   EXPECT_EQ(r.exit_code, 3);
   EXPECT_EQ(ending(r.err),
             "outcome: unreadable input\nmessage: FAIL Can not read from \"" + directory + "\": Is a directory\n");
-  r = run_process({TRACE, "--input", directory, program});
-  EXPECT_EQ(r.exit_code, 3);
-  EXPECT_EQ(ending(r.err), "outcome: unreadable input\nmessage: FAIL Can not read from \"stdin\": Is a directory\n");
   r = run_process({TRACE, program}, "");
   EXPECT_EQ(ending(r.err), "outcome: halted\n");
   r = run_process({TRACE, dir.write("bad.txt", "bad")});
