@@ -9,7 +9,7 @@ namespace {
 bool build(std::string_view source, Diagnostics& diagnostics, Assembly& assembly) {
   SymbolTable symbols;
   Draft draft = parse_source(source, symbols, diagnostics);
-  if (diagnostics.full()) return false;
+  if (diagnostics.full() || draft.cut_short) return false;
   assembly = lay_out(std::move(draft), symbols, diagnostics);
   return diagnostics.errors() == 0;
 }

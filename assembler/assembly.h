@@ -86,6 +86,7 @@ struct Draft {
   std::vector<Storage> storage;
   std::vector<Initialiser> initialisers;
   std::vector<Label> labels;  // in order of definition, so of code_index
+  bool cut_short = false;     // the parse stopped before the end of the source
 };
 
 // What an operand's value names, net of its terms: `loop+1` is a label,

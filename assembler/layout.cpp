@@ -178,10 +178,6 @@ Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnosti
       p.operand_at[slot] = d.operand_at[slot];
     }
   }
-  if (program.size() > static_cast<std::size_t>(kMaxInstructions))
-    diagnostics.error(program[kMaxInstructions].at, "more than " + std::to_string(kMaxInstructions) +
-                                                        " instructions: the program has " +
-                                                        std::to_string(program.size()));
   for (Label& label : draft.labels) label.code_index += static_cast<std::uint32_t>(stores);
   assembly.labels = std::move(draft.labels);
   assembly.storage = std::move(draft.storage);

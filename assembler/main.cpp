@@ -1,15 +1,15 @@
 // assemble: a source file in, the machine-language program text out (standard
 // output or -o FILE), the map with --map FILE; or, with --lint, the linter's
-// warnings. Nothing is written unless the whole source assembles.
-#include <sys/stat.h>
-
-#include <cerrno>
+// warnings. Nothing is written unless the whole source assembles, and then
+// the program and the map are written whole or not at all.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assembler.h"
+#include "output_files.h"
+#include "text_file.h"
 
 namespace {
 
@@ -35,33 +35,12 @@ int usage() {
   return kTrouble;
 }
 
-void complain(const std::string& what, const std::string& path) {
-  std::fprintf(stderr, "assemble: %s %s: %s\n", what.c_str(), path.c_str(), std::strerror(errno));
-}
+// Every message goes out whole, whatever bytes it holds.
+void write_error(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
-bool read_whole(const std::string& path, std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return complain("cannot open", path), false;
-  struct stat status;
-  if (::fstat(fileno(f), &status) == 0 && S_ISREG(status.st_mode))
-    text.reserve(static_cast<std::size_t>(status.st_size));
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  if (failed) complain("cannot read", path);
-  std::fclose(f);
-  return !failed;
-}
-
-bool write_whole(const std::string& path, const std::string& text) {
-  const bool to_stdout = path == "-";
-  std::FILE* f = to_stdout ? stdout : std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return complain("cannot write", path), false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = (to_stdout ? std::fflush(f) : std::fclose(f)) == 0;
-  if (!written || !closed) complain("cannot write", to_stdout ? "standard output" : path);
-  return written && closed;
+int trouble(const std::string& failure) {
+  write_error("assemble: " + failure + "\n");
+  return kTrouble;
 }
 
 // False on a command line that is not one of the usage's forms.
@@ -88,23 +67,23 @@ bool parse_arguments(int argc, char* argv[], Options& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::fputs(kUsage, stdout);
-    return kClean;
-  }
+  std::string failure;
+  if (argc == 2 && std::string_view(argv[1]) == "--help")
+    return write_standard_output(kUsage, failure) ? kClean : trouble(failure);
   Options options;
   if (!parse_arguments(argc, argv, options)) return usage();
   std::string source;
-  if (!read_whole(options.source, source)) return kTrouble;
+  if (!read_text_file(options.source, source, failure)) return trouble(failure);
 
   if (options.lint) {
     const LintResult result = lint(options.source, source);
-    std::fputs(result.diagnostics.c_str(), stderr);
+    write_error(result.diagnostics);
     return result.clean ? kClean : kFaulty;
   }
   const AssemblyResult result = assemble(options.source, source, !options.map.empty());
-  std::fputs(result.diagnostics.c_str(), stderr);
+  write_error(result.diagnostics);
   if (!result.ok) return kFaulty;
-  if (!options.map.empty() && !write_whole(options.map, result.map_text)) return kTrouble;
-  return write_whole(options.output, result.machine_text) ? kClean : kTrouble;
+  std::vector<OutputFile> outputs{{options.output, result.machine_text}};
+  if (!options.map.empty()) outputs.push_back({options.map, result.map_text});
+  return write_outputs(outputs, failure) ? kClean : trouble(failure);
 }

@@ -59,7 +59,7 @@ class Parser {
 
   Draft run() {
     SourceToken token;
-    while (!diagnostics_.full() && lexer_.next(token))
+    while (!diagnostics_.full() && !draft_.cut_short && lexer_.next(token))
       if (!statement(token)) lexer_.skip_line();
     // Text left unread at the cap may hold more errors: say the list is cut.
     if (diagnostics_.full() && lexer_.next(token)) diagnostics_.mark_cut();
@@ -75,8 +75,18 @@ class Parser {
 
   bool statement(const SourceToken& token) {
     if (token.text.size() > 1 && token.text.back() == ':') return label(token);
-    if (token.text[0] == '.') return directive(token);
-    return instruction(token);
+    if (token.text[0] == '.') return directive(token) && within_limit(token);
+    return instruction(token) && within_limit(token);
+  }
+
+  // Past the most instructions a program holds (initial values and expansions
+  // count) no source can be valid: the parse stops at the statement that goes
+  // past, so that however long the source, the draft stays small.
+  bool within_limit(const SourceToken& statement) {
+    if (draft_.code.size() + draft_.initialisers.size() <= static_cast<std::size_t>(kMaxInstructions)) return true;
+    draft_.cut_short = true;
+    return fail(statement.at, "more than " + std::to_string(kMaxInstructions) +
+                                  " instructions, counting initial values and expansions: the assembly stops here");
   }
 
   bool define(std::string_view name, const Symbol& symbol) {
@@ -107,7 +117,13 @@ class Parser {
     const std::string_view text = token.text;
     const char quote = text[open];
     std::size_t i = open + 1;
+    // Each byte of a string is an instruction, or an initial value that an
+    // instruction stores: a longer string can never assemble.
+    std::size_t decoded = 0;
     while (i < text.size() && text[i] != quote) {
+      if (decoded++ == static_cast<std::size_t>(kMaxInstructions))
+        return fail(lexer_.position_in(token, open),
+                    "a string holds at most " + std::to_string(kMaxInstructions) + " bytes");
       const std::size_t at = i;
       char byte = text[i++];
       if (byte == '\\') {
@@ -489,6 +505,7 @@ class Parser {
         if (!value(token, v)) return false;
         draft_.initialisers.push_back(Initialiser{storage, offset++, v});
       }
+      if (!within_limit(directive)) return false;
       if (!array) return true;
     }
     if (offset == 0) return fail(directive.at, "initial values are missing after '='");

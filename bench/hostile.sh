@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Hostile-size inputs: each must end with its verdict, in bounded memory
-# (scorer under 48 MiB, comparators under 8 MiB) and in time proportional to
-# what it must read. Prints verdict, wall time and peak resident set per case.
+# (scorer under 48 MiB, comparators under 8 MiB, assemble and trace under
+# 64 MiB) and in time proportional to what it must read, or, for the setter's
+# tools, at once. Prints verdict (for a tool: its exit status and the first
+# line it wrote on standard error), wall time and peak resident set per case.
 #
 #   bench/hostile.sh [BUILD_DIR]      (default: build/ of the repository)
 #
@@ -30,14 +32,41 @@ for i in $(seq 9999); do printf '= $ %d @ %d\n' "$i" "$i"; done >"$work/long_pro
 printf 'if @ 1 @ -1\n' >>"$work/long_program"
 { head -c $((100 << 20)) /dev/zero | tr '\0' 'x'; printf ' @ 1\n'; } >"$work/giant_mnemonic"
 
+# The setter's tools: sources and maps that no valid program has.
+mib=$((1 << 20))
+{ printf 'print "'; head -c $((100 * mib)) /dev/zero | tr '\0' x; printf '"\n'; } >"$work/string_100m.asm"
+{ printf 'print "'; head -c $((10 * mib)) /dev/zero | tr '\0' x; printf '"\n'; } >"$work/string_10m.asm"
+{ yes 'putc @ 1' | head -c $((100 * mib)) >"$work/putc_100m.asm"; } || true
+{ yes 'putc @ 1' | head -c $((10 * mib)) >"$work/putc_10m.asm"; } || true
+{ yes '; a comment line and nothing else' | head -c $gib >"$work/comment_1g.asm"; } || true
+{ printf 'halt ;'; head -c $gib /dev/zero | tr '\0' c; printf '\n'; } >"$work/line_1g.asm"
+# The most names 16 MiB can hold, as a valid program: every name costs the
+# assembler's tables more than a hundred bytes.
+awk 'BEGIN { for (i = 0; n < 16 * 1048576 - 64; i++) { s = sprintf(".cell c%x\n", i); n += length(s); printf "%s", s }; print "halt" }' >"$work/cells_16m.asm"
+printf 'if @ 1 @ -1\n' >"$work/halts.txt"
+for source in /dev/zero /dev/urandom "$work/comment_1g.asm" "$work/line_1g.asm"; do
+  name=$(basename "$source")
+  printf 'regmachine-map 1\nf\t%s\ni\t1\t1\t1\t\n' "$source" >"$work/names_$name.map"
+done
+
 printf '%-38s %-70s %7s %8s\n' case verdict "wall s" "RSS MiB"
 # measure NAME LIMIT_MIB COMMAND...: the record's lines, wall time, peak RSS.
 measure() {
   local name=$1 limit=$2; shift 2
   rm -f /tmp/_eval.score
   /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1 || true
-  local verdict wall rss
-  verdict=$(tr '\n' '|' </tmp/_eval.score 2>/dev/null | cut -c1-70)
+  report "$name" "$limit" "$(tr '\n' '|' </tmp/_eval.score 2>/dev/null | cut -c1-70)"
+}
+# measure_tool NAME LIMIT_MIB COMMAND...: exit status and first line of
+# standard error, wall time, peak RSS.
+measure_tool() {
+  local name=$1 limit=$2; shift 2
+  local status=0
+  /usr/bin/time -f '%e %M' -o "$work/time" "$@" </dev/null >/dev/null 2>"$work/err" || status=$?
+  report "$name" "$limit" "$(printf 'exit %s: %s' "$status" "$(head -n 1 "$work/err" | sed "s|$work/||g")" | cut -c1-70)"
+}
+report() {
+  local name=$1 limit=$2 verdict=$3 wall rss
   read -r wall rss < <(tail -n 1 "$work/time")
   local mark=ok
   ((rss < limit * 1024)) || mark="OVER ${limit} MiB"
@@ -55,3 +84,23 @@ for c in lines_text_nowhite line_text_nowhite lines_text_exact line_text_exact l
   measure "$c: 1 GiB without LF" 8 "$build/comparators/$c" /dev/null "$work/ones" "$work/ones"
   measure "$c: 1 GiB token" 8 "$build/comparators/$c" /dev/null "$work/token" "$work/token"
 done
+
+a=$build/assembler/assemble
+for source in string_100m string_10m putc_100m putc_10m comment_1g line_1g cells_16m; do
+  measure_tool "assemble: $source" 64 "$a" -o "$work/out.txt" "$work/$source.asm"
+done
+measure_tool "assemble: /dev/zero" 64 "$a" -o "$work/out.txt" /dev/zero
+measure_tool "assemble: /dev/urandom" 64 "$a" -o "$work/out.txt" /dev/urandom
+
+t=$build/tracer/trace
+for source in string_100m string_10m putc_100m putc_10m comment_1g line_1g; do
+  measure_tool "trace: $source" 64 "$t" "$work/$source.asm"
+done
+measure_tool "trace: --asm /dev/zero" 64 "$t" --asm /dev/zero
+measure_tool "trace: --asm /dev/urandom" 64 "$t" --asm /dev/urandom
+measure_tool "trace: --map /dev/zero" 64 "$t" --map /dev/zero "$work/halts.txt"
+for source in /dev/zero /dev/urandom "$work/comment_1g.asm" "$work/line_1g.asm"; do
+  name=$(basename "$source")
+  measure_tool "trace: a map's source $name" 64 "$t" --trace --map "$work/names_$name.map" "$work/halts.txt"
+done
+

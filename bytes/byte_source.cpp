@@ -14,6 +14,13 @@ void ByteSource::reset(int fd_to_read) {
   stop_offset = 0;
 }
 
+void ByteSource::reset_to_memory(const unsigned char* bytes, std::size_t size) {
+  reset(-1);
+  next = bytes;
+  stop = bytes + size;
+  stop_offset = static_cast<off_t>(size);
+}
+
 bool ByteSource::refill() {
   if (at_end) return false;
   if (!buffer) buffer.reset(new unsigned char[capacity]);

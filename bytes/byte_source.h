@@ -20,6 +20,10 @@ struct ByteSource {
   // an empty file. The buffer is kept for the next file.
   void reset(int fd);
 
+  // Reads the `size` bytes at `bytes`, which outlive the reading, as the
+  // whole file: no descriptor, nothing to refill.
+  void reset_to_memory(const unsigned char* bytes, std::size_t size);
+
   // Refills the buffer once every buffered byte is taken. Returns false when
   // the file has met its end or a read failed; both are sticky, and a failed
   // file counts as ended so every loop over it stops.

@@ -24,7 +24,7 @@ void read_instruction() {
     for (int slot = 0; slot < m.operands; ++slot) read_expression(&instruction.operand[slot].mode);
     return;
   }
-  quitf(_fail, "invalid instruction type \"%s\"", mnemonic.c_str());
+  quitf(_fail, "invalid instruction type \"%s\"", visible(mnemonic.head()).c_str());
 }
 
 void read_expression(int* out) {

@@ -58,7 +58,7 @@ void InStream::attach(int fd, TMode mode, std::string name, char byte255) {
   close_file();
   source_.reset(fd);
   mode_ = mode;
-  name_ = std::move(name);
+  name_ = visible(name);
   byte255_ = byte255;
 }
 
@@ -72,6 +72,11 @@ void InStream::open_file(const char* path, TMode mode) {
 }
 
 void InStream::open_stdin(TMode mode) { attach(STDIN_FILENO, mode, "stdin", -1); }
+
+void InStream::open_text(std::string_view text, const std::string& name, TMode mode) {
+  attach(-1, mode, name, kEndOfInput);
+  source_.reset_to_memory(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
 
 bool InStream::refill() {
   if (source_.refill()) return true;

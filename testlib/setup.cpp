@@ -42,7 +42,7 @@ void registerTestlibCmd(int argc, char* argv[]) {
 
   inf.open_file(argv[1], _input);
   ouf.open_file(argv[2], _output);
-  if (!ouf.is_open()) quitf(_pe, "File not found: \"%s\"", argv[2]);
+  if (!ouf.is_open()) quitf(_pe, "File not found: \"%s\"", visible(argv[2]).c_str());
   ans.open_file(argv[3], _answer);
 }
 

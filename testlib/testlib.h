@@ -39,6 +39,9 @@ class InStream {
   void open_file(const char* path, TMode mode);
   // Reads standard input as raw bytes.
   void open_stdin(TMode mode);
+  // Reads `text`, which outlives the reading, as the whole stream, read as a
+  // file is; `name` stands for it in messages.
+  void open_text(std::string_view text, const std::string& name, TMode mode);
   bool is_open() const { return source_.fd >= 0; }
 
   bool seekEof();
@@ -83,7 +86,7 @@ class InStream {
   static const std::size_t buffer_bytes;
 
   TMode mode_ = _input;
-  std::string name_;
+  std::string name_;  // the file's name as messages show it
   char byte255_ = kEndOfInput;
   ByteSource source_{buffer_bytes};
 };

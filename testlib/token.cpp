@@ -24,14 +24,16 @@ void Token::append(const unsigned char* begin, const unsigned char* end) {
   }
 }
 
-const char* Token::c_str() {
-  head_[head().size()] = '\0';
-  return head_;
-}
-
 std::string Token::shown() const {
-  if (length_ <= 64) return std::string(head());
+  if (length_ <= 64) return visible(head());
   const std::string_view last =
       length_ <= kHeadBytes ? head().substr(head().size() - kTailBytes) : std::string_view(tail_, kTailBytes);
-  return std::string(head().substr(0, 30)) + "..." + std::string(last);
+  return visible(head().substr(0, 30)) + "..." + visible(last);
+}
+
+std::string visible(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown)
+    if (is_control_byte(static_cast<unsigned char>(c))) c = '.';
+  return shown;
 }

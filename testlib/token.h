@@ -20,11 +20,9 @@ class Token {
   std::uint64_t length() const { return length_; }
   // The whole token when it is at most kHeadBytes long, else its first kHeadBytes.
   std::string_view head() const { return {head_, length_ < kHeadBytes ? length_ : kHeadBytes}; }
-  // The head, ended by a NUL for printf's "%s".
-  const char* c_str();
   bool operator==(std::string_view text) const { return length_ == text.size() && head() == text; }
   // The token as messages show it: whole up to 64 bytes, else its first 30
-  // bytes, "..." and its last 31.
+  // bytes, "..." and its last 31; control bytes as visible() shows them.
   std::string shown() const;
 
  private:
@@ -34,3 +32,11 @@ class Token {
   // bytes are in the head.
   char tail_[kTailBytes];
 };
+
+// A byte that a terminal may take as the start or part of a control sequence.
+constexpr bool is_control_byte(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// `text` with each control byte as '.': how every message shows bytes that come
+// from a file or the command line, so that a verdict line read on a terminal
+// cannot move the cursor, recolour or hide the text after it.
+std::string visible(std::string_view text);

@@ -62,7 +62,7 @@ std::string xml_escaped(const std::string& text) {
         out += "&quot;";
         break;
       default:
-        out += static_cast<unsigned char>(c) < 32 ? '.' : c;
+        out += is_control_byte(static_cast<unsigned char>(c)) ? '.' : c;
     }
   }
   return out;

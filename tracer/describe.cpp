@@ -27,7 +27,23 @@ std::string source_line_of(const SourceView& view, std::int32_t number) {
   return view.lines[place->line - 1];
 }
 
+std::string cell_name_at(const SourceView& view, std::int32_t address) {
+  const std::vector<NamedCells>& cells = view.map.cells;
+  if (cells.empty()) return {};
+  if (!view.cell_index) {
+    std::vector<CellRegion> regions;
+    regions.reserve(cells.size());
+    for (const NamedCells& c : cells) regions.push_back({c.address, c.length});
+    view.cell_index.emplace(regions);
+  }
+  const std::int32_t found = view.cell_index->find(address);
+  if (found < 0) return {};
+  const NamedCells& c = cells[static_cast<std::size_t>(found)];
+  const std::int64_t offset = std::int64_t{address} - c.address;
+  return offset == 0 ? c.name : c.name + "+" + std::to_string(offset);
+}
+
 std::string cell_text(const SourceView& view, std::int32_t address) {
-  const std::string name = cell_name(view.map, address);
+  const std::string name = cell_name_at(view, address);
   return name.empty() ? std::to_string(address) : std::to_string(address) + " (" + name + ")";
 }

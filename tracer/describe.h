@@ -4,15 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cell_index.h"
 #include "source_map.h"
 
 struct SourceView {
   SourceMap map;  // empty when the program came as plain machine text without a map
   // The source's lines, when its file could be read; line n is lines[n - 1].
   std::vector<std::string> lines;
+  // The map's named cells by address, made at the first lookup: a run names
+  // a cell for every operand it traces.
+  mutable std::optional<CellIndex> cell_index;
 };
 
 // Instruction n of the program table as machine text: "+ $ 3 @ 1 $ 3".
@@ -21,5 +26,7 @@ std::string instruction_text(std::int32_t number);
 std::string instruction_place(const SourceView& view, std::int32_t number);
 // The source line that instruction n came from, or empty.
 std::string source_line_of(const SourceView& view, std::int32_t number);
+// The name of the cell at `address`: "total", "buf+3"; empty when it has none.
+std::string cell_name_at(const SourceView& view, std::int32_t address);
 // "12" or, with a named cell there, "12 (total)".
 std::string cell_text(const SourceView& view, std::int32_t address);

@@ -1,13 +1,16 @@
 #include "program_source.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "assembler.h"
 #include "content_hash.h"
 #include "instruction_set.h"
 #include "program.h"
+#include "text_file.h"
 #include "tracer_error.h"
 
 namespace {
@@ -17,22 +20,43 @@ std::string directory_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::vector<std::string> source_lines(const std::string& text) {
+// Each line copied once, so that a source of the largest size costs its
+// size twice at most.
+std::vector<std::string> source_lines(std::string_view text) {
   std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+  while (!text.empty()) {
+    const std::size_t feed = text.find('\n');
+    std::string_view line = text.substr(0, feed);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
   }
   return lines;
 }
 
-// A source that cannot be read shows no lines; one that has changed since the
-// map was made is shown, after a warning.
-std::vector<std::string> read_source_lines(const std::string& path, const std::string& hash_when_mapped) {
-  std::string text;
-  if (!read_whole_file(path, text)) return {};
-  if (!hash_when_mapped.empty() && content_hash(text) != hash_when_mapped)
+// The file's text, or a TracerError saying why it cannot be had.
+std::string text_of(const std::string& path) {
+  std::string text, failure;
+  if (!read_text_file(path, text, failure)) throw TracerError(failure);
+  return text;
+}
+
+// The last source line the map refers to.
+std::size_t last_line_shown(const SourceMap& map) {
+  int last = 0;
+  for (const SourcePlace& place : map.places) last = std::max(last, place.line);
+  return static_cast<std::size_t>(last);
+}
+
+// A source that cannot be read (or is past the cap) shows no lines; one that
+// has changed since the map was made is shown, after a warning. Only a map
+// that records the source's hash needs it whole; of any other, only the lines
+// up to the last one the map refers to are read.
+std::vector<std::string> read_source_lines(const std::string& path, const SourceMap& map) {
+  if (map.source_hash.empty()) return source_lines(read_first_lines(path, last_line_shown(map)));
+  std::string text, failure;
+  if (!read_text_file(path, text, failure)) return {};
+  if (content_hash(text) != map.source_hash)
     std::fprintf(stderr,
                  "warning: %s has changed since the map was made: the source lines shown may not be the "
                  "program's\n",
@@ -54,35 +78,29 @@ std::string program_hash() {
 
 SourceView read_map(const std::string& map_file) {
   SourceView view;
-  std::string text, error;
+  std::string error;
   if (is_directory(map_file)) throw TracerError("the map " + map_file + " is a directory");
-  if (!read_whole_file(map_file, text)) throw TracerError("cannot read the map " + map_file);
-  if (!parse_map(text, view.map, error)) throw TracerError("map " + map_file + ": " + error);
+  if (!parse_map(text_of(map_file), view.map, error)) throw TracerError("map " + map_file + ": " + error);
   // The map names the source as the assembler was given it: from where it
-  // ran, or, as often, beside the map.
+  // ran, or, as often, beside the map. A source that cannot be read shows no
+  // lines.
   const std::string& source = view.map.source_name;
   if (source.empty()) return view;
-  std::ifstream probe(source);
-  view.lines =
-      read_source_lines(probe || source[0] == '/' ? source : directory_of(map_file) + source, view.map.source_hash);
+  const std::string path =
+      ::access(source.c_str(), F_OK) == 0 || source[0] == '/' ? source : directory_of(map_file) + source;
+  view.lines = read_source_lines(path, view.map);
   return view;
 }
 
 void assemble_into(const std::string& source_file, ProgramSource& program) {
-  std::string source;
-  if (!read_whole_file(source_file, source)) throw TracerError("cannot read the source " + source_file);
+  const std::string source = text_of(source_file);
   AssemblyResult result = assemble(source_file, source);
-  std::fputs(result.diagnostics.c_str(), stderr);
+  std::fwrite(result.diagnostics.data(), 1, result.diagnostics.size(), stderr);
   if (!result.ok) throw TracerError(source_file + " does not assemble");
   program.view.map = std::move(result.map);
   program.view.lines = source_lines(source);
-  if (program.assembled.make(result.machine_text)) {
-    program.machine_text_file = program.assembled.path();
-    return;
-  }
-  if (program.assembled.path().empty())
-    throw TracerError("cannot make a file for the machine text in " + program.assembled.attempted());
-  throw TracerError("cannot write the machine text to " + program.assembled.attempted());
+  program.assembled = true;
+  program.machine_text = std::move(result.machine_text);
 }
 
 }  // namespace

@@ -1,18 +1,18 @@
 // Where the program comes from: plain machine text, machine text with the
-// assembler's map, or assembly source. Whatever the form, the parser reads
-// machine text from a file; an assembly's goes into a temporary file.
+// assembler's map, or assembly source. An assembly's machine text stays in
+// memory, for the parser to read from there.
 #pragma once
 
 #include <string>
 
 #include "describe.h"
 #include "options.h"
-#include "temporary_file.h"
 
 struct ProgramSource {
-  std::string machine_text_file;  // the file for the parser to read
-  SourceView view;                // the map and the source's lines, when there are any
-  TemporaryFile assembled;        // holds the machine text of an assembly
+  std::string machine_text_file;  // the file for the parser to read, unless assembled
+  bool assembled = false;         // the parser reads machine_text instead
+  std::string machine_text;
+  SourceView view;  // the map and the source's lines, when there are any
 };
 
 // Reads the map or assembles the source. A map or source that cannot be used

@@ -11,6 +11,10 @@
 struct RunRecord {
   bool ended = false;    // the loop returned `outcome`
   bool stopped = false;  // the run was ended at a chosen instruction
+  // While the program text is read: a failure then rejects the program.
+  bool reading_program = false;
+  // As run: the program ended, but what it printed could not all be written.
+  bool output_lost = false;
   RunOutcome outcome{};
   // As the run goes: a verdict raised inside a step (a rejected integer)
   // comes before the loop can return.

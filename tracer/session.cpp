@@ -15,8 +15,8 @@
 #include "program_source.h"
 #include "shown_scorer_io.h"
 #include "step_trace.h"
-#include "temporary_file.h"
 #include "testlib.h"
+#include "text_file.h"
 #include "tracer_error.h"
 
 namespace {
@@ -110,11 +110,15 @@ void trace_session(const Options& options, char* program_name) {
   run.judged_as = options.mode;
   ProgramSource program = prepare_program(options);
   run.view = std::move(program.view);
-  run.assembled = std::move(program.assembled);
   const VerdictsEnd verdicts(run);
-  register_as_judged(run, options, program_name, program.machine_text_file);
-  run.assembled.remove();
+  // An assembly's machine text is read from memory: the library is set up on
+  // an empty file, then given the text under the source's name.
+  std::string program_file = program.assembled ? "/dev/null" : program.machine_text_file;
+  register_as_judged(run, options, program_name, program_file);
+  if (program.assembled) inf.open_text(program.machine_text, options.program, _input);
+  run.record.reading_program = true;
   read_program();
+  run.record.reading_program = false;
   check_map_fits(options, run.view);
   const TraceSettings settings = trace_settings(options, run.view);
   if (options.mode == RunAs::scorer)

@@ -129,7 +129,7 @@ class StepTracer final : public StepObserver {
   void append_cell(std::int32_t address) {
     append_number(address);
     if (view_.map.cells.empty()) return;
-    const std::string name = cell_name(view_.map, address);
+    const std::string name = cell_name_at(view_, address);
     if (!name.empty()) line_ += "(" + name + ")";
   }
 

@@ -83,6 +83,7 @@ std::string why_faulted(const SourceView& view, const RunOutcome& outcome) {
 }
 
 const char* outcome_word(const RunRecord& record, const Verdict* verdict) {
+  if (record.output_lost) return "output lost";
   if (record.stopped) return "stopped";
   if (record.ended) {
     switch (record.outcome.end) {
@@ -94,7 +95,9 @@ const char* outcome_word(const RunRecord& record, const Verdict* verdict) {
         return "budget exhausted";
     }
   }
-  if (verdict != nullptr && verdict->result == _fail) return "program rejected";
+  // A failure outside the parse: the machine's input could not be read.
+  if (verdict != nullptr && verdict->result == _fail)
+    return record.reading_program ? "program rejected" : "unreadable input";
   return "input rejected";
 }
 

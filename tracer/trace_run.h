@@ -7,14 +7,13 @@
 #include "describe.h"
 #include "options.h"
 #include "run_record.h"
-#include "temporary_file.h"
 
 struct TraceRun {
   RunAs judged_as = RunAs::run;
   bool score_line_due = false;  // a scorer would write a score line at its end
   SourceView view;
-  TemporaryFile assembled;  // an assembly's machine text, until the parser has it open
   RunRecord record;
+  int output_error = 0;  // the first error met in writing standard output, 0 while none
   // While the program runs: brings the record up to the moment a verdict
   // cuts the run short, inside a step.
   std::function<void()> complete_cut_record;

@@ -1,11 +1,13 @@
 // assemble as a setter runs it: a source file, the program text on standard
 // output or in a file, the map, the linter; nothing written on errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "process.h"
+#include "surroundings.h"
 
 namespace {
 
@@ -60,6 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 "",
                 "{src}:1:1: error: unknown instruction 'bad'\nbad\n^\n"},
+        // A NUL no longer cuts the diagnostics short: it is shown, and the later error follows.
+        Session{"NulInASourceLine",
+                {"{src}"},
+                std::string("bad\0x\njmp @ y\n", 14),
+                1,
+                "",
+                "{src}:1:1: error: unknown instruction 'bad\\0x'\nbad\\0x\n^\n"
+                "{src}:2:7: error: unknown name 'y'\njmp @ y\n      ^\n"},
         Session{"Help", {"--help"}, "", 0, kUsage, ""}, Session{"NoSource", {}, "", 2, "", kUsage},
         Session{"TwoSources", {"{src}", "{src}"}, kSource, 2, "", kUsage},
         Session{"UnknownOption", {"-x", "{src}"}, kSource, 2, "", kUsage},
@@ -117,6 +127,165 @@ TEST(Files, TheRunnerRunsTheOutput) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "hi!");
 }
+
+// --- files written whole or not at all ---
+
+// The entries of a directory whose names start with ".assemble-": temporary
+// files left behind.
+bool temporary_files_left(const TempDir& dir) {
+  const ProcessResult r =
+      run_process({"/bin/sh", "-c", "ls -A \"$1\" | grep -c '^[.]assemble-' || true", "sh", dir.path("")});
+  return r.out != "0\n";
+}
+
+TEST(Files, AFailedProgramWriteWritesNoMap) {
+  TempDir dir;
+  const std::string source = dir.write("src.asm", kSource);
+  const ProcessResult r = run_process({ASSEMBLE, "-o", "/dev/full", "--map", dir.path("m.map"), source});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, "assemble: cannot write /dev/full: No space left on device\n");
+  EXPECT_FALSE(file_exists(dir.path("m.map")));
+  EXPECT_FALSE(temporary_files_left(dir));
+}
+
+TEST(Files, AFailedMapWriteLeavesTheOldProgram) {
+  TempDir dir;
+  const std::string source = dir.write("src.asm", kSource);
+  write_file(dir.path("p.txt"), "old program\n");
+  const ProcessResult r = run_process({ASSEMBLE, "-o", dir.path("p.txt"), "--map", "/dev/full", source});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, "assemble: cannot write /dev/full: No space left on device\n");
+  EXPECT_EQ(read_file(dir.path("p.txt")), "old program\n");
+  EXPECT_FALSE(temporary_files_left(dir));
+}
+
+TEST(Files, StandardOutputThatFailsReportsAndWritesNoMap) {
+  TempDir dir;
+  const std::string source = dir.write("src.asm", kSource);
+  for (const std::string redirection : {">/dev/full", ">&-"}) {
+    const ProcessResult r = run_process(with_redirections(redirection, {ASSEMBLE, "--map", dir.path("m.map"), source}));
+    EXPECT_EQ(r.exit_code, 2) << redirection;
+    EXPECT_EQ(r.err.rfind("assemble: cannot write standard output: ", 0), 0u) << redirection << ": " << r.err;
+    EXPECT_FALSE(file_exists(dir.path("m.map"))) << redirection;
+  }
+}
+
+TEST(Files, HelpReportsAFailedWrite) {
+  const ProcessResult r = run_process(with_redirections(">/dev/full", {ASSEMBLE, "--help"}));
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, "assemble: cannot write standard output: No space left on device\n");
+}
+
+TEST(Files, AFullFileSystemLeavesTheOldProgramAndMapWhole) {
+  TempDir dir;
+  const std::string source = dir.write("src.asm", kSource);
+  const std::string full = dir.path("full");
+  ASSERT_EQ(mkdir(full.c_str(), 0755), 0);
+  const CappedTmpfs tmpfs(full, 64 * 1024);
+  if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  write_file(full + "/p.txt", "old program\n");
+  write_file(dir.path("m.map"), "old map\n");
+  tmpfs.fill();
+  const ProcessResult r = run_process({ASSEMBLE, "-o", full + "/p.txt", "--map", dir.path("m.map"), source});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, "assemble: cannot write " + full + "/p.txt: No space left on device\n");
+  EXPECT_EQ(read_file(full + "/p.txt"), "old program\n");
+  EXPECT_EQ(read_file(dir.path("m.map")), "old map\n");
+  EXPECT_FALSE(temporary_files_left(dir));
+  const ProcessResult left = run_process({"/bin/ls", "-A", full});
+  EXPECT_EQ(left.out, "filler\np.txt\n");
+}
+
+TEST(Files, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
+  TempDir dir;
+  const std::string source = dir.write("src.asm", kSource);
+  write_file(dir.path("p.txt"), "old program\n");
+  ASSERT_EQ(chmod(dir.path("p.txt").c_str(), 0640), 0);
+  ASSERT_EQ(symlink("p.txt", dir.path("link.txt").c_str()), 0);
+  const ProcessResult r = run_process({ASSEMBLE, "-o", dir.path("link.txt"), source});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(read_file(dir.path("p.txt")), kProgram);
+  struct stat status;
+  ASSERT_EQ(lstat(dir.path("link.txt").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  ASSERT_EQ(stat(dir.path("p.txt").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_FALSE(temporary_files_left(dir));
+}
+
+TEST(Files, ANewFileGetsThePermissionsOfTheUmask) {
+  TempDir dir;
+  const std::string source = dir.write("src.asm", kSource);
+  const ProcessResult r =
+      run_process({"/bin/sh", "-c", "umask 027 && exec \"$@\"", "sh", ASSEMBLE, "-o", dir.path("p.txt"), source});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  struct stat status;
+  ASSERT_EQ(stat(dir.path("p.txt").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// --- hostile sources, in bounded memory ---
+
+// Far above what the assembler needs, far below what an unbounded one takes.
+constexpr unsigned kMemoryMiB = 256;
+
+struct Hostile {
+  std::string name;
+  std::string source_path;  // "{big}" stands for the file made by `make`
+  void (*make)(const std::string& path);
+  int exit_code;
+  std::string err;  // the start of standard error
+};
+
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
+void write_repeated(const std::string& path, const std::string& head, const std::string& unit, std::size_t times,
+                    const std::string& tail) {
+  std::string text = head;
+  text.reserve(head.size() + unit.size() * times + tail.size());
+  for (std::size_t i = 0; i < times; ++i) text += unit;
+  write_file(path, text + tail);
+}
+
+class HostileSources : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileSources, EndAtOnceInBoundedMemory) {
+  const Hostile& h = GetParam();
+  TempDir dir;
+  const std::string path = h.source_path == "{big}" ? dir.path("big.asm") : h.source_path;
+  if (h.make != nullptr) h.make(path);
+  const ProcessResult r = run_process(with_memory_limit(kMemoryMiB, {ASSEMBLE, "-o", dir.path("p.txt"), path}), "", 30);
+  EXPECT_EQ(r.exit_code, h.exit_code) << r.err.substr(0, 300);
+  std::string expected = h.err;
+  if (const std::size_t at = expected.find("{big}"); at != std::string::npos) expected.replace(at, 5, path);
+  EXPECT_EQ(r.err.substr(0, expected.size()), expected);
+  EXPECT_LT(r.err.size(), 4096u);
+  EXPECT_FALSE(file_exists(dir.path("p.txt")));
+}
+
+const std::string kCapMessage = ": longer than 16 MiB, the most a source or a map may be\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileSources,
+    ::testing::Values(Hostile{"TenMegabyteString", "{big}",
+                              [](const std::string& p) { write_repeated(p, "print \"", "x", 10'000'000, "\"\n"); }, 1,
+                              "{big}:1:7: error: a string holds at most 10000 bytes\n"},
+                      Hostile{"MillionPutc", "{big}",
+                              [](const std::string& p) { write_repeated(p, "", "putc @ 1\n", 1'000'000, ""); }, 1,
+                              "{big}:10001:1: error: more than 10000 instructions"},
+                      Hostile{"HugeArrayLine", "{big}",
+                              [](const std::string& p) { write_repeated(p, ".array t =", " 1", 5'000'000, "\n"); }, 1,
+                              "{big}:1:1: error: more than 10000 instructions"},
+                      Hostile{"TwentyMebibytesOfComment", "{big}",
+                              [](const std::string& p) { write_repeated(p, "", "; a comment line\n", 20 << 16, ""); },
+                              2, "assemble: cannot read {big}" + kCapMessage},
+                      Hostile{"TwentyMebibytesInOneLine", "{big}",
+                              [](const std::string& p) { write_repeated(p, "halt ;", "x", 20 << 20, ""); }, 2,
+                              "assemble: cannot read {big}" + kCapMessage},
+                      Hostile{"DevZero", "/dev/zero", nullptr, 2, "assemble: cannot read /dev/zero" + kCapMessage},
+                      Hostile{"DevUrandom", "/dev/urandom", nullptr, 2,
+                              "assemble: cannot read /dev/urandom" + kCapMessage}),
+    [](const ::testing::TestParamInfo<Hostile>& info) { return info.param.name; });
 
 // The expansions compute as the machine does, run by the kit's runner. Each
 // row: instructions on cells a and b (given the row's two numbers), d, and

@@ -89,7 +89,9 @@ TEST(RefusedMachineText, TenThousandAndOneInstructions) {
   for (int i = 0; i < 10001; ++i) source += "putc @ 65\n";
   const AssemblyResult r = assemble("p.txt", source);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.diagnostics, "p.txt:10001:1: error: more than 10000 instructions: the program has 10001\nputc @ 65\n^\n");
+  EXPECT_EQ(r.diagnostics,
+            "p.txt:10001:1: error: more than 10000 instructions, counting initial values and expansions: the "
+            "assembly stops here\nputc @ 65\n^\n");
 }
 
 // --- what the assembly adds ---
@@ -462,7 +464,26 @@ INSTANTIATE_TEST_SUITE_P(
              "d.asm:2:8: error: array 'more' of 1000 cells does not fit in memory (0 to 8388607) after the cells "
              "placed before it\n.array more 1000\n       ^\n"},
         Case{"TooManyInstructions", ".array t 10000 = \"" + std::string(10000, 'x') + "\"\nhalt\n",
-             "d.asm:2:1: error: more than 10000 instructions: the program has 10001\nhalt\n^\n"},
+             "d.asm:2:1: error: more than 10000 instructions, counting initial values and expansions: the assembly "
+             "stops here\nhalt\n^\n"},
+        // The parse stops at the statement that goes past the limit: nothing after it is judged.
+        Case{"PastTheLimitInInitialValues",
+             ".cell c = 1\n.array t = \"" + std::string(9999, 'x') + "\" 1 2\njmp @ nowhere\n",
+             "d.asm:2:1: error: more than 10000 instructions, counting initial values and expansions: the assembly "
+             "stops here\n.array t = \"" +
+                 std::string(500, 'x') + "\n^\n"},
+        Case{"TooLongAString", "halt\nprint \"" + std::string(10001, 'x') + "\"\njmp @ nowhere\n",
+             "d.asm:2:7: error: a string holds at most 10000 bytes\nprint \"" + std::string(505, 'x') +
+                 "\n      ^\n"
+                 "d.asm:3:7: error: unknown name 'nowhere'\njmp @ nowhere\n      ^\n"},
+        // Every byte is shown, a control byte as an escape, and the caret counts the shown form.
+        Case{"ControlBytesAreShown", std::string("putc @ 1 \0\x1b[2J\nputc @ '\x01' jmp\x7f @ q\n", 35),
+             "d.asm:1:10: error: unknown instruction '\\0\\x1b[2J'\nputc @ 1 \\0\\x1b[2J\n         ^\n"
+             "d.asm:2:12: error: unknown instruction 'jmp\\x7f'\nputc @ '\\x01' jmp\\x7f @ q\n"
+             "              ^\n"},
+        Case{"CaretAfterInvalidUtf8", "print \"\x80\x80\x80\xe2\x82\" jmp @ q\n",
+             "d.asm:1:21: error: unknown name 'q'\nprint \"\x80\x80\x80\xe2\x82\" jmp @ q\n"
+             "                    ^\n"},
         Case{"CaretUnderTabsAndUtf8", "\tprint \"\xc3\xa9t\xc3\xa9\" \tjmp @ l\xc3\xa0\n",
              "d.asm:1:24: error: unexpected '\xc3' in value 'l\xc3\xa0'; terms are joined by '+' or '-'\n"
              "\tprint \"\xc3\xa9t\xc3\xa9\" \tjmp @ l\xc3\xa0\n\t            \t       ^\n"},

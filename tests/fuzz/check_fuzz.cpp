@@ -1,22 +1,15 @@
 // A whole check: arbitrary program text and contestant output through the
-// library's checker mode, ScorerIo and the line count, with the real step
-// budget. The input is the program, a line "%%%", then the output. Every
-// check must end with a verdict of the kinds a check can have, with the
-// score and count that the machine's output, counted independently, gives.
-#include <sys/mman.h>
-
+// library's checker mode, ScorerIo and the line count, on the input of
+// check_input.h. Every check must end with a verdict of the kinds a check can
+// have, with the score and count that the machine's output, counted
+// independently, gives.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "check.h"
-#include "memory_file.h"
-#include "program.h"
-#include "scorer_io.h"
-#include "step_loop.h"
+#include "check_input.h"
 #include "testlib.h"
 #include "verdict_capture.h"
 
@@ -82,26 +75,10 @@ void check_verdict(const Verdict& v, const std::string& output) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  const std::string input(reinterpret_cast<const char*>(bytes), size);
-  const std::size_t split = input.find("\n%%%\n");
-  const std::string program = input.substr(0, split);
-  const std::string output = split == std::string::npos ? "" : input.substr(split + 5);
-  const MemoryFile program_file(program.data(), program.size());
-  const MemoryFile output_file(output.data(), output.size());
-
-  // A fresh machine: zero memory (dropped pages read as zeros), program table and output.
-  madvise(data, sizeof data, MADV_DONTNEED);
-  std::memset(code, 0, sizeof code);
-  pout = OkLineCounter();
-  score = 0;
-
-  std::string args[] = {"scorer", program_file.path(), output_file.path(), program_file.path()};
-  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
+  static const MemoryFile program_file, output_file;
+  if (!take_check_input(bytes, size, {program_file, output_file})) return 0;
   CopyingIo io;
-  const Verdict verdict = verdict_of([&] {
-    registerTestlibCmd(4, argv);
-    score_test(io);
-  });
+  const Verdict verdict = scorer_check({program_file, output_file}, io);
   check_verdict(verdict, io.text);
   return 0;
 }

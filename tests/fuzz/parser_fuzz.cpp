@@ -10,6 +10,7 @@
 #include "memory_file.h"
 #include "parser.h"
 #include "program.h"
+#include "shown_token.h"
 #include "testlib.h"
 #include "verdict_capture.h"
 
@@ -32,10 +33,6 @@ std::vector<std::string> tokens_of(const std::string& text) {
   return tokens;
 }
 
-std::string shown(const std::string& token) {
-  return token.size() <= 64 ? token : token.substr(0, 30) + "..." + token.substr(token.size() - 31);
-}
-
 struct Model {
   std::vector<Instruction> program;
   TResult result = _ok;  // _ok: parsed
@@ -51,7 +48,7 @@ bool fail(Model& m, const std::string& message) {
 bool model_value(Model& m, const std::string& token, const std::string& path, std::int32_t& value) {
   static const std::regex form("-?(0|[1-9][0-9]*)");
   if (token.size() > 20 || !std::regex_match(token, form) || token == "-0")
-    return fail(m, "Expected integer, but \"" + shown(token) + "\" found (" + path + ")");
+    return fail(m, "Expected integer, but \"" + shown_token(token) + "\" found (" + path + ")");
   const __int128 wide = [&] {
     __int128 v = 0;
     for (char c : token)
@@ -60,9 +57,9 @@ bool model_value(Model& m, const std::string& token, const std::string& path, st
   }();
   const __int128 int64_limit = (static_cast<__int128>(1) << 63);
   if (wide >= int64_limit || wide < -int64_limit)
-    return fail(m, "Expected int64, but \"" + shown(token) + "\" found (" + path + ")");
+    return fail(m, "Expected int64, but \"" + shown_token(token) + "\" found (" + path + ")");
   if (wide > INT32_MAX || wide < INT32_MIN)
-    return fail(m, "Expected int32, but \"" + shown(token) + "\" found (" + path + ")");
+    return fail(m, "Expected int32, but \"" + shown_token(token) + "\" found (" + path + ")");
   value = static_cast<std::int32_t>(wide);
   return true;
 }
@@ -87,12 +84,13 @@ Model model_parse(const std::string& text, const std::string& path) {
     int operands = -1;
     for (std::size_t k = 0; k < mnemonics.size(); ++k)
       if (mnemonics[k].first == mnemonic) instruction.opcode = static_cast<int>(k) + 1, operands = mnemonics[k].second;
-    if (operands < 0) return fail(m, "invalid instruction type \"" + mnemonic.substr(0, mnemonic.find('\0')) + "\""), m;
+    if (operands < 0) return fail(m, "invalid instruction type \"" + dotted(mnemonic) + "\""), m;
     for (int slot = 0; slot < operands; ++slot) {
       std::string symbol, number;
       if (!next("token", symbol)) return m;
       if (symbol != "@" && symbol != "$" && symbol != "#")
-        return fail(m, "Token \"" + shown(symbol) + "\" doesn't correspond to pattern \"[$#@]\" (" + path + ")"), m;
+        return fail(m, "Token \"" + shown_token(symbol) + "\" doesn't correspond to pattern \"[$#@]\" (" + path + ")"),
+               m;
       instruction.operand[slot].mode = symbol == "@" ? Immediate : symbol == "$" ? Direct : Indirect;
       if (t == tokens.size()) return fail(m, "Unexpected end of file - int32 expected (" + path + ")"), m;
       if (!model_value(m, tokens[t++], path, instruction.operand[slot].value)) return m;

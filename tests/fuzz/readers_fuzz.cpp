@@ -8,6 +8,7 @@
 #include <string>
 
 #include "memory_file.h"
+#include "shown_token.h"
 #include "testlib.h"
 #include "verdict_capture.h"
 
@@ -52,8 +53,7 @@ class ModelStream {
  private:
   static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
   static ModelVerdict bad(const char* what, const std::string& t) {
-    const std::string shown = t.size() <= 64 ? t : t.substr(0, 30) + "..." + t.substr(t.size() - 31);
-    return {_pe, std::string("Expected ") + what + ", but \"" + shown + "\" found"};
+    return {_pe, std::string("Expected ") + what + ", but \"" + shown_token(t) + "\" found"};
   }
   std::string token() {
     const std::size_t start = i_;

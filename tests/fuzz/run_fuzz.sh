@@ -18,6 +18,7 @@ targets=(
   "comparators $build/tests/fuzz/comparator_fuzz $here/corpus/comparators"
   "assembler $build/tests/fuzz/assembler_fuzz $here/corpus/assembler"
   "step_loop $build/tests/fuzz/step_loop_fuzz $here/corpus/step_loop"
+  "trace $build/tests/fuzz/trace_fuzz $here/corpus/check"
 )
 for entry in "${targets[@]}"; do
   read -r name binary corpus <<<"$entry"

@@ -61,6 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "wrong output format Expected integer, but \"+5\" found\n",
                 2},
+        // The verdict line on a terminal must not take a colour or clear the screen.
+        Session{"IntegerWithAnEscapeSequence",
+                {"{prog}"},
+                "geti $ 0" + kHalt,
+                "\x1b[2J\x1b[32mok\x7f",
+                "",
+                "wrong output format Expected integer, but \".[2J.[32mok.\" found\n",
+                2},
         Session{"TimeLimit",
                 {"{prog}"},
                 "putc @ 46 if @ 1 @ 1",
@@ -134,17 +142,17 @@ TEST_P(RunLostOutput, EndsWithTheVerdictItMust) {
   EXPECT_EQ(r.err, c.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RunLostOutput,
-    ::testing::Values(LostOutput{"FullDevice", ">/dev/full", "putc @ 65" + kHalt, 3, kCannotWrite},
-                      LostOutput{"ClosedOutput", ">&-", "putc @ 65" + kHalt, 3, kCannotWrite},
-                      LostOutput{"ReaderGone", "| true", kPrintsMuch, 3, kCannotWrite},
-                      LostOutput{"NothingToLose", ">/dev/full", "= $ 0 @ 1" + kHalt, 0, ""},
-                      LostOutput{"FaultKeepsItsVerdict", ">/dev/full", "putc @ 65", 1, "wrong answer Runtime Error\n"},
-                      LostOutput{"BudgetKeepsItsVerdict", ">&-", "putc @ 46 if @ 1 @ 1", 1,
-                                 "wrong answer Time Limit Exceeded\n"},
-                      LostOutput{"UsageError", ">/dev/full", "", 3, kUsage}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, RunLostOutput,
+                         ::testing::Values(LostOutput{"FullDevice", ">/dev/full", "putc @ 65" + kHalt, 3, kCannotWrite},
+                                           LostOutput{"ClosedOutput", ">&-", "putc @ 65" + kHalt, 3, kCannotWrite},
+                                           LostOutput{"ReaderGone", "| true", kPrintsMuch, 3, kCannotWrite},
+                                           LostOutput{"NothingToLose", ">/dev/full", "= $ 0 @ 1" + kHalt, 0, ""},
+                                           LostOutput{"FaultKeepsItsVerdict", ">/dev/full", "putc @ 65", 1,
+                                                      "wrong answer Runtime Error\n"},
+                                           LostOutput{"BudgetKeepsItsVerdict", ">&-", "putc @ 46 if @ 1 @ 1", 1,
+                                                      "wrong answer Time Limit Exceeded\n"},
+                                           LostOutput{"UsageError", ">/dev/full", "", 3, kUsage}),
+                         [](const auto& info) { return info.param.name; });
 
 // The other standard streams closed: input reads as empty, the verdict line
 // goes nowhere, and nothing else changes.

@@ -61,39 +61,44 @@ const std::string kEchoOk = "getc $ 0 == $ 0 @ 26 $ 1 if $ 1 @ 6 putc $ 0 if @ 1
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ScorerChecks,
-    ::testing::Values(
-        Check{"TwelveOk", prints_ok(12), "", "ok there are 12 lines \"ok\"\n10\n", 0},
-        Check{"TenOk", prints_ok(10), " \n\t\r\n", "ok there are 10 lines \"ok\"\n10\n", 0},
-        Check{"TwentyFiveOk", prints_ok(25), "", "ok there are 25 lines \"ok\"\n10\n", 0},
-        Check{"NineOk", prints_ok(9), "", "points 0.90 there are 9 lines \"ok\"\n9\n", 0},
-        Check{"ThreeOk", prints_ok(3), "left unread", "points 0.30 there are 3 lines \"ok\"\n3\n", 0},
-        Check{"NoOutput", "if @ 1 @ -1", "", "points 0.0 there are 0 lines \"ok\"\n0\n", 0},
-        Check{"ExtraInformation", prints_ok(10), " x", "wrong output format Extra information in the output file\n10\n",
-              2},
-        Check{"Byte255IsExtraInformation", prints_ok(10), "\n\xff",
-              "wrong output format Extra information in the output file\n10\n", 2},
-        Check{"LastOkWithoutLineFeed", kEchoOk, "ok\nok", "points 0.20 there are 2 lines \"ok\"\n2\n", 0},
-        Check{"OnlyExactOkLinesCount", kEchoOk, "ok\r\n ok\nok \nOK\n\nok\nokok\no\nk\nok",
-              "points 0.20 there are 2 lines \"ok\"\n2\n", 0},
-        Check{"EchoReadsToTheEnd", kEchoOk, "ok\nok\nok\nok\nok\n\nok\nok\nok\nok\nok\n",
-              "ok there are 10 lines \"ok\"\n10\n", 0},
-        Check{"RuntimeError", "putc @ 65", "", "wrong answer Runtime Error\n0\n", 1},
-        Check{"TimeLimit", "if @ 1 @ 1", "", "wrong answer Time Limit Exceeded\n0\n", 1},
-        Check{"MalformedInteger", "geti $ 0 " + prints_ok(10), "abc",
-              "wrong output format Expected integer, but \"abc\" found\n0\n", 2},
-        Check{"IntegerOutOfRange", "geti $ 0 " + prints_ok(10), "2147483648",
-              "wrong output format Expected int32, but \"2147483648\" found\n0\n", 2},
-        Check{"IntegerAtTheEnd", "geti $ 0 " + prints_ok(10), " \n",
-              "wrong output format Unexpected end of file - int32 expected\n0\n", 2},
-        Check{"IntegerWithNul", "geti $ 0 " + prints_ok(10), std::string("12\0abc", 6),
-              "wrong output format Expected integer, but \"" + std::string("12\0abc", 6) + "\" found\n0\n", 2},
-        Check{"InvalidMnemonic", "GETC $ 0", "", "FAIL invalid instruction type \"GETC\"\n0\n", 3},
-        Check{"BadModeToken", "putc $5", "", "FAIL Token \"$5\" doesn't correspond to pattern \"[$#@]\" ({in})\n0\n",
-              3},
-        Check{"ProgramEndsInsideAnInstruction", "putc", "", "FAIL Unexpected end of file - token expected ({in})\n0\n",
-              3},
-        Check{"MissingInputIsAnEmptyProgram", kMissing, "", "wrong answer Runtime Error\n0\n", 1},
-        Check{"MissingOutput", prints_ok(10), kMissing, "wrong output format File not found: \"{out}\"\n", 2}),
+    ::testing::Values(Check{"TwelveOk", prints_ok(12), "", "ok there are 12 lines \"ok\"\n10\n", 0},
+                      Check{"TenOk", prints_ok(10), " \n\t\r\n", "ok there are 10 lines \"ok\"\n10\n", 0},
+                      Check{"TwentyFiveOk", prints_ok(25), "", "ok there are 25 lines \"ok\"\n10\n", 0},
+                      Check{"NineOk", prints_ok(9), "", "points 0.90 there are 9 lines \"ok\"\n9\n", 0},
+                      Check{"ThreeOk", prints_ok(3), "left unread", "points 0.30 there are 3 lines \"ok\"\n3\n", 0},
+                      Check{"NoOutput", "if @ 1 @ -1", "", "points 0.0 there are 0 lines \"ok\"\n0\n", 0},
+                      Check{"ExtraInformation", prints_ok(10), " x",
+                            "wrong output format Extra information in the output file\n10\n", 2},
+                      Check{"Byte255IsExtraInformation", prints_ok(10), "\n\xff",
+                            "wrong output format Extra information in the output file\n10\n", 2},
+                      Check{"LastOkWithoutLineFeed", kEchoOk, "ok\nok", "points 0.20 there are 2 lines \"ok\"\n2\n", 0},
+                      Check{"OnlyExactOkLinesCount", kEchoOk, "ok\r\n ok\nok \nOK\n\nok\nokok\no\nk\nok",
+                            "points 0.20 there are 2 lines \"ok\"\n2\n", 0},
+                      Check{"EchoReadsToTheEnd", kEchoOk, "ok\nok\nok\nok\nok\n\nok\nok\nok\nok\nok\n",
+                            "ok there are 10 lines \"ok\"\n10\n", 0},
+                      Check{"RuntimeError", "putc @ 65", "", "wrong answer Runtime Error\n0\n", 1},
+                      Check{"TimeLimit", "if @ 1 @ 1", "", "wrong answer Time Limit Exceeded\n0\n", 1},
+                      Check{"MalformedInteger", "geti $ 0 " + prints_ok(10), "abc",
+                            "wrong output format Expected integer, but \"abc\" found\n0\n", 2},
+                      Check{"IntegerOutOfRange", "geti $ 0 " + prints_ok(10), "2147483648",
+                            "wrong output format Expected int32, but \"2147483648\" found\n0\n", 2},
+                      Check{"IntegerAtTheEnd", "geti $ 0 " + prints_ok(10), " \n",
+                            "wrong output format Unexpected end of file - int32 expected\n0\n", 2},
+                      Check{"IntegerWithNul", "geti $ 0 " + prints_ok(10), std::string("12\0abc", 6),
+                            "wrong output format Expected integer, but \"12.abc\" found\n0\n", 2},
+                      // No byte of the contestant's or the setter's text reaches the record as a control sequence.
+                      Check{"IntegerWithEscapeSequence", "geti $ 0 " + prints_ok(10), "\x1b[32mAccepted\x1b[0m\x7f",
+                            "wrong output format Expected integer, but \".[32mAccepted.[0m.\" found\n0\n", 2},
+                      Check{"MnemonicWithControlBytes", std::string("ge\0tc\x1b[2J\x7f\xe9 $ 0", 15), "",
+                            "FAIL invalid instruction type \"ge.tc.[2J.\xe9\"\n0\n", 3},
+                      Check{"InvalidMnemonic", "GETC $ 0", "", "FAIL invalid instruction type \"GETC\"\n0\n", 3},
+                      Check{"BadModeToken", "putc $5", "",
+                            "FAIL Token \"$5\" doesn't correspond to pattern \"[$#@]\" ({in})\n0\n", 3},
+                      Check{"ProgramEndsInsideAnInstruction", "putc", "",
+                            "FAIL Unexpected end of file - token expected ({in})\n0\n", 3},
+                      Check{"MissingInputIsAnEmptyProgram", kMissing, "", "wrong answer Runtime Error\n0\n", 1},
+                      Check{"MissingOutput", prints_ok(10), kMissing, "wrong output format File not found: \"{out}\"\n",
+                            2}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Scorer, MoreThanTenThousandInstructionsFail) {
@@ -221,10 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
                2},
         Report{"XmlEscapes",
                "geti $ 0",
-               "<a&\"b\x01>\x80",
+               "<a&\"b\x01>\x80\x7f",
                {"-appes"},
                kXml + "<result outcome = \"presentation-error\">Expected integer, but "
-                      "&quot;&lt;a&amp;&quot;b.&gt;\x80&quot; found</result>\n",
+                      "&quot;&lt;a&amp;&quot;b.&gt;\x80.&quot; found</result>\n",
                "\nSee file to check exit message\n0\n",
                2},
         Report{"XmlUnexpectedEof",
@@ -291,6 +296,21 @@ TEST(Scorer, AReadOnlyTmpLeavesNoRecordAndTheSameExitCode) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_FALSE(sandbox.record_exists());
   EXPECT_EQ(r.err, "");
+}
+
+// File names are quoted from the command line: their control bytes are shown as '.'.
+TEST(Scorer, FileNamesInTheRecordShowNoControlBytes) {
+  TempDir dir;
+  const CheckerSandbox sandbox(dir);
+  const std::string program = dir.write("in\x1b[31m\x7f", "putc $5");
+  const std::string output = dir.write("out", "");
+  EXPECT_EQ(sandbox.run({SCORER, program, output, dir.path("ans")}).exit_code, 3);
+  EXPECT_EQ(sandbox.record(),
+            "FAIL Token \"$5\" doesn't correspond to pattern \"[$#@]\" (" + dir.path("in.[31m.") + ")\n0\n");
+
+  const std::string missing = dir.path("out\r\x1b[2J");
+  EXPECT_EQ(sandbox.run({SCORER, program, missing, dir.path("ans")}).exit_code, 2);
+  EXPECT_EQ(sandbox.record(), "wrong output format File not found: \"" + dir.path("out..[2J") + "\"\n");
 }
 
 }  // namespace

@@ -70,9 +70,13 @@ inline int operands_of(std::int32_t opcode) {
   return opcode >= Add && opcode <= Equal ? 3 : 0;
 }
 
+// The step budget a byte chooses. Budgets of a few steps reach every position
+// of a run where the budget can end; the longest still lets loops run a while.
+inline std::int32_t step_budget_of(std::uint8_t budget) {
+  return budget < 200 ? 1 + budget : 200 + 32 * (budget - 199);
+}
+
 // Fills `code` and `code_l`; returns the step budget the bytes choose.
-// Budgets of a few steps reach every position of a run where the budget can
-// end; the longest still lets loops run a while.
 inline std::int32_t decode_program(Bytes& in) {
   const std::uint8_t budget = in.byte();
   code_l = in.byte() % 33;
@@ -87,5 +91,5 @@ inline std::int32_t decode_program(Bytes& in) {
       instruction.operand[slot].value = operand_value(in);
     }
   }
-  return budget < 200 ? 1 + budget : 200 + 32 * (budget - 199);
+  return step_budget_of(budget);
 }

@@ -9,7 +9,6 @@
 
 #include <string>
 
-
 namespace {
 
 bool enter_private_mount_namespace() {
@@ -22,6 +21,18 @@ bool enter_private_mount_namespace() {
 
 std::vector<std::string> with_redirections(const std::string& redirections, const std::vector<std::string>& argv) {
   std::vector<std::string> full{"/bin/sh", "-c", "exec \"$@\" " + redirections, "sh"};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return full;
+}
+
+std::vector<std::string> with_memory_limit(unsigned mebibytes, const std::vector<std::string>& argv) {
+  const std::string amount = std::to_string(mebibytes);
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=" + amount + "\" ";
+#else
+  const std::string limit = "ulimit -v " + std::to_string(mebibytes * 1024) + " && ";
+#endif
+  std::vector<std::string> full{"/bin/sh", "-c", limit + "exec \"$@\"", "sh"};
   full.insert(full.end(), argv.begin(), argv.end());
   return full;
 }

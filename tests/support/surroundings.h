@@ -10,6 +10,12 @@
 // `argv` run by /bin/sh with the shell's `redirections`, such as "2>&-".
 std::vector<std::string> with_redirections(const std::string& redirections, const std::vector<std::string>& argv);
 
+// `argv` run by /bin/sh with at most `mebibytes` of address space, so that a
+// program whose memory grows without bound fails at once rather than taking
+// the machine's. A sanitized build reserves terabytes of shadow memory: there
+// the limit is the sanitizer's own on the resident set.
+std::vector<std::string> with_memory_limit(unsigned mebibytes, const std::vector<std::string>& argv);
+
 // While it lives, children get RLIMIT_FSIZE `bytes` with SIGXFSZ ignored, so
 // that a write past it fails instead of killing the writer.
 class FileSizeLimit {

@@ -134,6 +134,7 @@ const std::string kTenOk = repeated("putc @ 111 putc @ 107 putc @ 10 ", 10) + "i
 TEST(Agreement, ScorerOnEdgesTheExamplesMiss) {
   const Edge edges[] = {
       {"a NUL inside the rejected token", "geti $ 0 if @ 1 @ -1", std::string("12\0abc", 6)},
+      {"an escape sequence in the rejected token", "geti $ 0 if @ 1 @ -1", "\x1b[31mred\x7f"},
       {"extra text after full marks", kTenOk, "left over"},
       {"a byte 255 after full marks", kTenOk, "\xff"},
       {"blanks after full marks", kTenOk, " \r\n\t"},

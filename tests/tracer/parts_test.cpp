@@ -1,6 +1,5 @@
 // The tracer's parts in-process: the command line, how it names instructions
-// and cells, the run's record, the summary made of a record alone, and its
-// temporary file.
+// and cells, the run's record, and the summary made of a record alone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,7 +15,6 @@
 #include "program.h"
 #include "step_trace.h"
 #include "summary.h"
-#include "temporary_file.h"
 #include "tracer_error.h"
 
 namespace {
@@ -148,6 +146,24 @@ TEST(Describe, NamesInstructionsAndCellsInTheSourcesTerms) {
   EXPECT_EQ(instruction_of(PlaceRef::Kind::Label, 0, "nowhere"), 0);
   EXPECT_EQ(instruction_of(PlaceRef::Kind::Line, 4, "@4"), 2);
   EXPECT_EQ(instruction_of(PlaceRef::Kind::Line, 5, "@5"), 0);
+}
+
+// Many named cells, overlapping as fixed cells may: each address gets the
+// name the map's own search gives, the first cell or array that holds it.
+TEST(Describe, NamesCellsAsTheMapsSearchDoes) {
+  SourceView view;
+  for (std::int32_t k = 0; k < 5000; ++k) {
+    std::string name = "c";
+    name += std::to_string(k);
+    view.map.cells.push_back({name, 3 * k, 1 + k % 4});
+  }
+  view.map.cells.push_back({"all", 0, 20000});
+  view.map.cells.push_back({"top", 8388600, 8});
+  for (const std::int32_t address : {0, 1, 2, 3, 4, 5, 11, 12, 14999, 15000, 15001, 19999, 20000, 8388599, 8388607, -1})
+    EXPECT_EQ(cell_name_at(view, address), cell_name(view.map, address)) << address;
+  EXPECT_EQ(cell_name_at(view, 4), "c1+1");
+  EXPECT_EQ(cell_name_at(view, 15002), "all+15002");
+  EXPECT_EQ(cell_name_at(SourceView{}, 4), "");
 }
 
 // Integers from a list; past its end, `rejected` is called, as a verdict of
@@ -325,53 +341,21 @@ TEST(Summary, OfAnExhaustedBudgetListsTheRecordsCounts) {
 TEST(Summary, OfAVerdictInsideAStep) {
   load(kSumProgram);
   RunRecord r;
-  const Verdict rejected_program{_fail, "no program", ""};
-  EXPECT_EQ(summary_text(r, SourceView{}, &rejected_program, kNoMemory),
-            "outcome: program rejected\nsteps: 0 of 10000000\n");
+  const Verdict failure{_fail, "no program", ""};
+  r.reading_program = true;
+  EXPECT_EQ(summary_text(r, SourceView{}, &failure, kNoMemory), "outcome: program rejected\nsteps: 0 of 10000000\n");
+  // A failure outside the parse is one of reading the machine's input.
+  r.reading_program = false;
+  EXPECT_EQ(summary_text(r, SourceView{}, &failure, kNoMemory), "outcome: unreadable input\nsteps: 0 of 10000000\n");
+  r.output_lost = true;
+  EXPECT_EQ(summary_text(r, SourceView{}, &failure, kNoMemory), "outcome: output lost\nsteps: 0 of 10000000\n");
+  r.output_lost = false;
   r.steps = 4;
   r.instruction = 2;
   const Verdict rejected_input{_pe, "Expected integer", ""};
   EXPECT_EQ(summary_text(r, sum_source(), &rejected_input, kNoMemory),
             "outcome: input rejected\nsteps: 4 of 10000000\ninstruction: 2 at s.asm:4:3: / $ 4 @ 0 $ 4\n"
             "source: / $ buf @ 0 $ buf\n");
-}
-
-// --- the temporary file ---
-
-TEST(TemporaryFile, HoldsItsContentUntilRemovedOrGone) {
-  std::string kept;
-  {
-    TemporaryFile file;
-    ASSERT_TRUE(file.make("= $ 0 @ 1\n"));
-    kept = file.path();
-    EXPECT_EQ(read_file(kept), "= $ 0 @ 1\n");
-    TemporaryFile moved = std::move(file);
-    EXPECT_EQ(file.path(), "");
-    EXPECT_EQ(moved.path(), kept);
-    EXPECT_TRUE(file_exists(kept));
-  }
-  EXPECT_FALSE(file_exists(kept));
-
-  TemporaryFile file;
-  ASSERT_TRUE(file.make(""));
-  kept = file.path();
-  file.remove();
-  EXPECT_EQ(file.path(), "");
-  EXPECT_FALSE(file_exists(kept));
-}
-
-TEST(TemporaryFile, SaysWhereItCouldNotBeMade) {
-  const char* old = std::getenv("TMPDIR");
-  const std::string saved = old != nullptr ? old : "";
-  ::setenv("TMPDIR", "/nonexistent-dir-of-the-tracer-test", 1);
-  TemporaryFile file;
-  EXPECT_FALSE(file.make("x"));
-  EXPECT_EQ(file.path(), "");
-  EXPECT_EQ(file.attempted().rfind("/nonexistent-dir-of-the-tracer-test/trace-", 0), 0u) << file.attempted();
-  if (old != nullptr)
-    ::setenv("TMPDIR", saved.c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Refusal{"putc @ 1 @ 2", "invalid instruction type \"@\""},
                       Refusal{"GETC $ 0", "invalid instruction type \"GETC\""},
                       Refusal{"putc$ 0", "invalid instruction type \"putc$\""},
-                      Refusal{"putc\f@ 1", "invalid instruction type \"putc\f@\""},
+                      Refusal{"putc\f@ 1", "invalid instruction type \"putc.@\""},
                       Refusal{"putc $5", "Token \"$5\" doesn't correspond to pattern \"[$#@]\" (file)"},
                       Refusal{"putc % 5", "Token \"%\" doesn't correspond to pattern \"[$#@]\" (file)"},
                       Refusal{"putc @ +5", "Expected integer, but \"+5\" found (file)"},
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Parser, ATokenWithNulIsOneTokenAndNoInteger) {
   const std::string token("12\0abc", 6);
   const Verdict v = verdict_of([&] { parse("putc @ " + token); });
-  EXPECT_EQ(v.message, "Expected integer, but \"" + token + "\" found (" + program_path_ + ")");
+  EXPECT_EQ(v.message, "Expected integer, but \"12.abc\" found (" + program_path_ + ")");
 }
 
 TEST_F(Parser, AGiantMnemonicIsReportedInAMessageCutTo1023Bytes) {

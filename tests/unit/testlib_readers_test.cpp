@@ -58,34 +58,36 @@ TEST_P(IntegerTokens, ReadAsTheFormAndRangeRequire) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IntegerTokens,
-    ::testing::Values(IntegerCase{"0", _ok, 0, ""}, IntegerCase{" \t\r\n42\n", _ok, 42, ""},
-                      IntegerCase{"-7", _ok, -7, ""}, IntegerCase{"12345678", _ok, 12345678, ""},
-                      IntegerCase{"-123456789", _ok, -123456789, ""}, IntegerCase{"1000000000", _ok, 1000000000, ""},
-                      IntegerCase{"-2147483647", _ok, -2147483647, ""}, IntegerCase{"987654321", _ok, 987654321, ""},
-                      IntegerCase{"-1234567890", _ok, -1234567890, ""}, IntegerCase{"2000000019", _ok, 2000000019, ""},
-                      IntegerCase{"4294967296", _pe, 0, "Expected int32, but \"4294967296\" found"},
-                      IntegerCase{"12345678901", _pe, 0, "Expected int32, but \"12345678901\" found"},
-                      IntegerCase{"1-2", _pe, 0, "Expected integer, but \"1-2\" found"},
-                      IntegerCase{"-2147483648", _ok, INT32_MIN, ""}, IntegerCase{"2147483647", _ok, INT32_MAX, ""},
-                      IntegerCase{"2147483648", _pe, 0, "Expected int32, but \"2147483648\" found"},
-                      IntegerCase{"-2147483649", _pe, 0, "Expected int32, but \"-2147483649\" found"},
-                      IntegerCase{"9223372036854775807", _pe, 0, "Expected int32, but \"9223372036854775807\" found"},
-                      IntegerCase{"-9223372036854775808", _pe, 0, "Expected int32, but \"-9223372036854775808\" found"},
-                      IntegerCase{"9223372036854775808", _pe, 0, "Expected int64, but \"9223372036854775808\" found"},
-                      IntegerCase{"-9223372036854775809", _pe, 0, "Expected int64, but \"-9223372036854775809\" found"},
-                      IntegerCase{"99999999999999999999", _pe, 0, "Expected int64, but \"99999999999999999999\" found"},
-                      IntegerCase{"100000000000000000000", _pe, 0,
-                                  "Expected integer, but \"100000000000000000000\" found"},
-                      IntegerCase{"+5", _pe, 0, "Expected integer, but \"+5\" found"},
-                      IntegerCase{"-0", _pe, 0, "Expected integer, but \"-0\" found"},
-                      IntegerCase{"007", _pe, 0, "Expected integer, but \"007\" found"},
-                      IntegerCase{"-", _pe, 0, "Expected integer, but \"-\" found"},
-                      IntegerCase{"1\f", _pe, 0, "Expected integer, but \"1\f\" found"},
-                      IntegerCase{std::string("12\0abc", 6), _pe, 0,
-                                  "Expected integer, but \"" + std::string("12\0abc", 6) + "\" found"},
-                      IntegerCase{"12\xff", _pe, 0, "Expected integer, but \"12\xff\" found"},
-                      IntegerCase{" \n\t\r", _unexpected_eof, 0, "Unexpected end of file - int32 expected"},
-                      IntegerCase{"", _unexpected_eof, 0, "Unexpected end of file - int32 expected"}));
+    ::testing::Values(
+        IntegerCase{"0", _ok, 0, ""}, IntegerCase{" \t\r\n42\n", _ok, 42, ""}, IntegerCase{"-7", _ok, -7, ""},
+        IntegerCase{"12345678", _ok, 12345678, ""}, IntegerCase{"-123456789", _ok, -123456789, ""},
+        IntegerCase{"1000000000", _ok, 1000000000, ""}, IntegerCase{"-2147483647", _ok, -2147483647, ""},
+        IntegerCase{"987654321", _ok, 987654321, ""}, IntegerCase{"-1234567890", _ok, -1234567890, ""},
+        IntegerCase{"2000000019", _ok, 2000000019, ""},
+        IntegerCase{"4294967296", _pe, 0, "Expected int32, but \"4294967296\" found"},
+        IntegerCase{"12345678901", _pe, 0, "Expected int32, but \"12345678901\" found"},
+        IntegerCase{"1-2", _pe, 0, "Expected integer, but \"1-2\" found"},
+        IntegerCase{"-2147483648", _ok, INT32_MIN, ""}, IntegerCase{"2147483647", _ok, INT32_MAX, ""},
+        IntegerCase{"2147483648", _pe, 0, "Expected int32, but \"2147483648\" found"},
+        IntegerCase{"-2147483649", _pe, 0, "Expected int32, but \"-2147483649\" found"},
+        IntegerCase{"9223372036854775807", _pe, 0, "Expected int32, but \"9223372036854775807\" found"},
+        IntegerCase{"-9223372036854775808", _pe, 0, "Expected int32, but \"-9223372036854775808\" found"},
+        IntegerCase{"9223372036854775808", _pe, 0, "Expected int64, but \"9223372036854775808\" found"},
+        IntegerCase{"-9223372036854775809", _pe, 0, "Expected int64, but \"-9223372036854775809\" found"},
+        IntegerCase{"99999999999999999999", _pe, 0, "Expected int64, but \"99999999999999999999\" found"},
+        IntegerCase{"100000000000000000000", _pe, 0, "Expected integer, but \"100000000000000000000\" found"},
+        IntegerCase{"+5", _pe, 0, "Expected integer, but \"+5\" found"},
+        IntegerCase{"-0", _pe, 0, "Expected integer, but \"-0\" found"},
+        IntegerCase{"007", _pe, 0, "Expected integer, but \"007\" found"},
+        IntegerCase{"-", _pe, 0, "Expected integer, but \"-\" found"},
+        // Control bytes are shown as '.', bytes from 0x80 as they are.
+        IntegerCase{"1\f", _pe, 0, "Expected integer, but \"1.\" found"},
+        IntegerCase{std::string("12\0abc", 6), _pe, 0, "Expected integer, but \"12.abc\" found"},
+        IntegerCase{"\x1b[32mAccepted\x1b[0m", _pe, 0, "Expected integer, but \".[32mAccepted.[0m\" found"},
+        IntegerCase{"1\x7f\x01\x1f", _pe, 0, "Expected integer, but \"1...\" found"},
+        IntegerCase{"12\xff\x80 ", _pe, 0, "Expected integer, but \"12\xff\x80\" found"},
+        IntegerCase{" \n\t\r", _unexpected_eof, 0, "Unexpected end of file - int32 expected"},
+        IntegerCase{"", _unexpected_eof, 0, "Unexpected end of file - int32 expected"}));
 
 TEST_F(Readers, IntegerLeavesTheBlankAfterItUnread) {
   InStream& in = open("12\nx");
@@ -104,6 +106,10 @@ TEST_F(Readers, LongTokensAreShownAsHeadEllipsisAndTail) {
   InStream& exactly64 = open(std::string(64, '7') + "x");
   EXPECT_EQ(verdict_of([&] { exactly64.readInteger(); }).message,
             "Expected integer, but \"" + std::string(30, '7') + "..." + std::string(30, '7') + "x\" found");
+  // The last bytes of a long token are shown as visibly as its first.
+  InStream& controls = open(std::string(1, '\x1b') + std::string(100, 'c') + "\a\x7f");
+  EXPECT_EQ(verdict_of([&] { controls.readInteger(); }).message,
+            "Expected integer, but \"." + std::string(29, 'c') + "..." + std::string(29, 'c') + "..\" found");
   InStream& short64 = open(std::string(64, 'q'));
   EXPECT_EQ(verdict_of([&] { short64.readInteger(); }).message,
             "Expected integer, but \"" + std::string(64, 'q') + "\" found");
@@ -200,6 +206,32 @@ TEST_F(Readers, ADirectoryIsAReadErrorNotAnEmptyFile) {
   const Verdict v = verdict_of([&] { stream_.open_file(dir.c_str(), _output); });
   EXPECT_EQ(v.result, _fail);
   EXPECT_EQ(v.message, "Can not read from \"" + dir + "\": Is a directory");
+}
+
+// A text in memory reads as a file with that text would, from any stream it
+// replaces, and its faults name it as given.
+TEST_F(Readers, ATextInMemoryReadsAsAFile) {
+  open("not this", _input);
+  const std::string text = "putc @ 12 x\xff";
+  stream_.open_text(text, "program.asm", _input);
+  set_verdict_handler(throw_verdict);
+  EXPECT_EQ(stream_.readWord(), "putc");
+  EXPECT_EQ(stream_.readWord("[$#@]", ""), "@");
+  EXPECT_EQ(stream_.readInteger(), 12);
+  EXPECT_EQ(stream_.nextChar(), ' ');
+  EXPECT_EQ(stream_.nextChar(), 'x');
+  EXPECT_EQ(stream_.nextChar(), 26);  // the byte 255 of a file
+  EXPECT_EQ(stream_.nextChar(), 26);  // the end, and again
+  EXPECT_TRUE(stream_.seekEof());
+  const Verdict v = verdict_of([&] { stream_.readWord(); });
+  EXPECT_EQ(v.result, _fail);
+  EXPECT_EQ(v.message, "Unexpected end of file - token expected (program.asm)");
+
+  // Past the end of the text nothing is read, though bytes follow it in memory.
+  const std::string longer = "12 34";
+  stream_.open_text(std::string_view(longer).substr(0, 2), "p", _output);
+  EXPECT_EQ(stream_.readInteger(), 12);
+  EXPECT_TRUE(stream_.seekEof());
 }
 
 struct PointsCase {

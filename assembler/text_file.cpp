@@ -1,0 +1,83 @@
+#include "text_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "byte_source.h"
+
+namespace {
+
+bool refuse(const std::string& what, const std::string& path, const std::string& why, std::string& failure) {
+  failure = what + " " + path + ": " + why;
+  return false;
+}
+
+const std::string kTooLong =
+    "longer than " + std::to_string(kMaxTextFileBytes >> 20) + " MiB, the most a source or a map may be";
+
+}  // namespace
+
+bool read_text_file(const std::string& path, std::string& text, std::string& failure) {
+  const int fd = open_for_reading(path.c_str());
+  if (fd < 0) return refuse("cannot open", path, std::strerror(errno), failure);
+  struct stat status;
+  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (regular && static_cast<std::size_t>(status.st_size) > kMaxTextFileBytes) {
+    ::close(fd);
+    return refuse("cannot read", path, kTooLong, failure);
+  }
+  // Reserved memory is only touched as it fills.
+  text.clear();
+  text.reserve(regular ? static_cast<std::size_t>(status.st_size) : kMaxTextFileBytes + 1);
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return refuse("cannot read", path, std::strerror(error), failure);
+    }
+    if (text.size() + static_cast<std::size_t>(n) > kMaxTextFileBytes) {
+      ::close(fd);
+      return refuse("cannot read", path, kTooLong, failure);
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+std::string read_first_lines(const std::string& path, std::size_t lines) {
+  std::string text;
+  const int fd = open_for_reading(path.c_str());
+  if (fd < 0) return text;
+  // Reserved memory is only touched as it fills, and the text is never copied.
+  text.reserve(kMaxTextFileBytes);
+  char buffer[65536];
+  std::size_t feeds = 0;
+  ssize_t n;
+  while (feeds < lines && text.size() < kMaxTextFileBytes && (n = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    const std::size_t kept = std::min(static_cast<std::size_t>(n), kMaxTextFileBytes - text.size());
+    for (std::size_t i = 0; i < kept; ++i)
+      if (buffer[i] == '\n' && ++feeds == lines) {
+        text.append(buffer, i + 1);
+        ::close(fd);
+        return text;
+      }
+    text.append(buffer, kept);
+  }
+  ::close(fd);
+  return text;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
