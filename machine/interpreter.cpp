@@ -14,7 +14,9 @@
 // on one sentinel record after the last, which faults.
 #include "interpreter.h"
 
+#if KIT_HAVE_MADV_HUGEPAGE
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 
@@ -313,6 +315,8 @@ void run(MachineIo& io) {
   }
   // Programs that sweep a large memory area spend their time in TLB misses;
   // huge pages, where the system grants them, cut that.
+#if KIT_HAVE_MADV_HUGEPAGE
   ::madvise(data, sizeof data, MADV_HUGEPAGE);
+#endif
   run_decoded(io);
 }
