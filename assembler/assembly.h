@@ -16,6 +16,9 @@
 // it the value is outside 32 bits whatever follows.
 constexpr std::int64_t kSumLimit = std::int64_t{1} << 62;
 
+// The memory's bounds as messages give them: "0 to 8388607".
+std::string memory_range();
+
 // One named term of a value: +name or -name.
 struct NameUse {
   std::string_view name;

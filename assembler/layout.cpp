@@ -41,8 +41,8 @@ std::vector<Interval> fixed_cells(const std::vector<Storage>& storage) {
 void place(std::vector<Storage>& storage, Diagnostics& diagnostics) {
   for (Storage& s : storage) {
     if (!s.fixed || (s.address >= 0 && s.address + s.length <= kCells)) continue;
-    diagnostics.error(s.at,
-                      describe(s) + " at " + std::to_string(s.address) + " does not fit in memory (0 to 8388607)");
+    diagnostics.error(
+        s.at, describe(s) + " at " + std::to_string(s.address) + " does not fit in memory (" + memory_range() + ")");
     s.fixed = false;
     s.length = 0;  // placed nowhere; its uses are not judged again
   }
@@ -57,7 +57,8 @@ void place(std::vector<Storage>& storage, Diagnostics& diagnostics) {
       ++next_fixed;
     }
     if (address + s.length > kCells) {
-      diagnostics.error(s.at, describe(s) + " does not fit in memory (0 to 8388607) after the cells placed before it");
+      diagnostics.error(
+          s.at, describe(s) + " does not fit in memory (" + memory_range() + ") after the cells placed before it");
       continue;
     }
     s.address = address;
@@ -118,6 +119,8 @@ class Resolver {
 
 }  // namespace
 
+std::string memory_range() { return "0 to " + std::to_string(kLastAddress); }
+
 Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnostics) {
   Assembly assembly;
   place(draft.storage, diagnostics);
@@ -145,8 +148,9 @@ Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnosti
     }
   }
   if (program.size() > static_cast<std::size_t>(kMaxInstructions))
-    diagnostics.error(program[kMaxInstructions].at,
-                      "more than 10000 instructions: the program has " + std::to_string(program.size()));
+    diagnostics.error(program[kMaxInstructions].at, "more than " + std::to_string(kMaxInstructions) +
+                                                        " instructions: the program has " +
+                                                        std::to_string(program.size()));
   for (Label& label : draft.labels) label.code_index += static_cast<std::uint32_t>(stores);
   assembly.labels = std::move(draft.labels);
   assembly.storage = std::move(draft.storage);

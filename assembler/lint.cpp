@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assembly.h"
+#include "instruction_rules.h"
 #include "instruction_set.h"
 #include "memory.h"
 
@@ -30,15 +31,14 @@ void lint_operands(const PlacedInstruction& p, std::size_t program_size, Diagnos
     const Operand& o = i.operand[slot];
     if (o.mode != Immediate) {
       if (!is_valid_address(o.value))
-        diagnostics.warning(p.operand_at[slot],
-                            "address " + std::to_string(o.value) + " is outside memory (0 to 8388607): this faults");
-    } else if (slot == m.destination_slot) {
+        diagnostics.warning(p.operand_at[slot], "address " + std::to_string(o.value) + " is outside memory (" +
+                                                    memory_range() + "): this faults");
+    } else if (slot == destination_slot(i.opcode)) {
       diagnostics.warning(p.operand_at[slot], "the destination is a constant ('@'): writing it faults");
-    } else if (i.opcode == If && slot == 1 && o.value != -1 &&
-               (o.value < 1 || static_cast<std::size_t>(o.value) > program_size)) {
+    } else if (i.opcode == If && slot == 1 && jump_faults(o.value, static_cast<std::int32_t>(program_size))) {
       diagnostics.warning(p.operand_at[slot], "jump target " + std::to_string(o.value) + " is outside the program (" +
                                                   program_range(program_size) + "): this jump faults");
-    } else if (i.opcode == Div && slot == 1 && o.value == 0) {
+    } else if (slot == 1 && divides_by_zero(i.opcode, o.value)) {
       diagnostics.warning(p.operand_at[slot], "the divisor is the constant 0: this division faults");
     }
   }
@@ -91,7 +91,7 @@ void lint_flow(const std::vector<PlacedInstruction>& program, Diagnostics& diagn
 
 void lint_program(const Assembly& assembly, Diagnostics& diagnostics) {
   const std::vector<PlacedInstruction>& program = assembly.program;
-  if (program.empty()) {
+  if (is_empty_program(static_cast<std::int32_t>(program.size()))) {
     diagnostics.warning({}, "the program has no instructions: it faults at once");
     return;
   }

@@ -1,4 +1,4 @@
-// Start-up of every program of the kit.
+// Start-up of every judging program of the kit.
 #pragma once
 
 // Attaches /dev/null to each of descriptors 0, 1 and 2 that is closed, so

@@ -5,8 +5,7 @@
 #include "reference_loop.h"
 
 #include "arithmetic.h"
-#include "interpreter.h"
-#include "memory.h"
+#include "instruction_rules.h"
 #include "program.h"
 
 namespace {
@@ -32,8 +31,8 @@ class ReferenceLoop {
   RunOutcome run() {
     RunOutcome outcome{RunEnd::Halt, 0, 0, {FaultKind::EmptyProgram}};
     try {
-      if (code_l == 0) fault(FaultKind::EmptyProgram);
-      for (std::int32_t next = 1; next != -1;) {
+      if (is_empty_program(code_l)) fault(FaultKind::EmptyProgram);
+      for (std::int32_t next = 1; next != kHaltTarget;) {
         if (next > code_l) fault(FaultKind::PastLastInstruction);
         if (outcome.steps == step_budget) {
           outcome.end = RunEnd::BudgetExhausted;
@@ -57,16 +56,16 @@ class ReferenceLoop {
     instruction_ = &instruction;
     switch (instruction.opcode) {
       case Assign:
-        store(0, value_of(1));
+        store(value_of(1));
         return true;
       case GetChar:
-        store(0, input(IoKind::Char, static_cast<signed char>(io_.read_char())));
+        store(input(IoKind::Char, static_cast<signed char>(io_.read_char())));
         return true;
       case PutChar:
         io_.write_char(static_cast<char>(output(IoKind::Char, value_of(0))));
         return true;
       case GetInt:
-        store(0, input(IoKind::Int, io_.read_int()));
+        store(input(IoKind::Int, io_.read_int()));
         return true;
       case PutInt:
         io_.write_int(output(IoKind::Int, value_of(0)));
@@ -81,7 +80,7 @@ class ReferenceLoop {
       case Equal: {
         const std::int32_t a = value_of(0);
         const std::int32_t b = value_of(1);
-        store(2, binary(instruction.opcode, a, b));
+        store(binary(instruction.opcode, a, b));
         return true;
       }
     }
@@ -101,14 +100,14 @@ class ReferenceLoop {
       case Equal:
         return equal(a, b);
     }
-    if (b == 0) fault(FaultKind::ZeroDivisor);
+    if (divides_by_zero(opcode, b)) fault(FaultKind::ZeroDivisor);
     return divide(a, b);
   }
 
   // The target of the `if` just executed: -1 halts.
   std::int32_t jump_target() {
     const std::int32_t target = value_of(1);
-    if (target != -1 && (target < 1 || target > code_l)) fault(FaultKind::JumpOutside, 1, target);
+    if (jump_faults(target, code_l)) fault(FaultKind::JumpOutside, 1, target);
     return target;
   }
 
@@ -136,8 +135,10 @@ class ReferenceLoop {
     return read.value;
   }
 
-  void store(int slot, std::int32_t value) {
-    if (instruction_->operand[slot].mode == Immediate) fault(FaultKind::ImmediateDestination, slot);
+  // Writes `value` into the cell of the instruction's destination slot.
+  void store(std::int32_t value) {
+    const int slot = destination_slot(instruction_->opcode);
+    if (writes_constant(*instruction_)) fault(FaultKind::ImmediateDestination, slot);
     std::int32_t pointer_cell;
     const std::int32_t address = address_of(slot, pointer_cell);
     data[address] = value;

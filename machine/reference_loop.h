@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "machine_io.h"
+#include "step_loop.h"
 
 enum class RunEnd { Halt, Fault, BudgetExhausted };
 

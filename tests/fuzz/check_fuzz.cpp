@@ -13,10 +13,10 @@
 #include <string>
 
 #include "check.h"
-#include "memory.h"
 #include "memory_file.h"
 #include "program.h"
 #include "scorer_io.h"
+#include "step_loop.h"
 #include "testlib.h"
 #include "verdict_capture.h"
 
