@@ -19,6 +19,20 @@ int main() { std::at_quick_exit(routine); std::quick_exit(0); }" KIT_HAVE_QUICK_
 check_cxx_source_compiles("int main() { static void* const next[] = {&&done}; goto* next[0]; done: return 0; }"
                           KIT_HAVE_LABELS_AS_VALUES)
 
+# The fast step loop as threaded code where the compiler can, else the
+# portable loop (machine/interpreter.cpp), built from the same handlers.
+if(KIT_THREADED_LOOP AND KIT_HAVE_LABELS_AS_VALUES)
+  set(KIT_HAVE_THREADED_LOOP ON)
+  message(STATUS "Step loop: threaded code")
+else()
+  set(KIT_HAVE_THREADED_LOOP OFF)
+  if(KIT_THREADED_LOOP)
+    message(STATUS "Step loop: the portable loop, as ${CMAKE_CXX_COMPILER_ID} has no labels as values")
+  else()
+    message(STATUS "Step loop: the portable loop (KIT_THREADED_LOOP=OFF)")
+  endif()
+endif()
+
 foreach(finding IN ITEMS MADV_HUGEPAGE POSIX_FADVISE QUICK_EXIT)
   if(KIT_HAVE_${finding})
     message(STATUS "Platform: ${finding} used")
