@@ -7,23 +7,25 @@
 #   sh tools/prerequisites.sh build|test
 set -eu
 
-# Each need is what shows it (a command, or a file by its absolute path) and
-# the Debian package that brings it.
-build_needs="cmake:cmake make:make gcc:gcc g++:g++"
+# tools/packages lists each package with what it is for and what shows it.
 case ${1:-} in
-  build) needs=$build_needs ;;
-  test) needs="$build_needs /usr/include/gtest/gtest.h:libgtest-dev" ;;
+  build) wanted=" build " ;;
+  test) wanted=" build test " ;;
   *) echo "usage: sh tools/prerequisites.sh build|test" >&2; exit 2 ;;
 esac
 
+case $0 in
+  */*) here=${0%/*} ;;
+  *) here=. ;;
+esac
 missing=
-for need in $needs; do
-  shown_by=${need%%:*}
+while read -r purpose package shown_by; do
+  case $wanted in *" $purpose "*) ;; *) continue ;; esac
   case $shown_by in
     /*) [ -e "$shown_by" ] ;;
     *) command -v "$shown_by" >/dev/null 2>&1 ;;
-  esac || missing="$missing ${need#*:}"
-done
+  esac || missing="$missing $package"
+done <"$here/packages"
 [ -n "$missing" ] || exit 0
 
 if [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null 2>&1; then

@@ -53,6 +53,6 @@ while IFS= read -r -d '' document; do
 done < <(find "$doc" -name '*.md' -print0)
 
 sh "$source/tests/support/with_private_tmp.sh" \
-  bash "$source/tests/examples/check_examples.sh" "$doc/examples" "$doc/docs/machine-language.md" "${checkers[@]}" \
+  bash "$source/tests/support/check_examples.sh" "$doc/examples" "$doc/docs/machine-language.md" "${checkers[@]}" \
   || fail "the installed programs disagree with the installed examples"
 echo "installed kit works"
