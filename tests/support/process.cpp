@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -21,8 +24,10 @@
 
 namespace {
 
+// Both ends close on exec; the tests start children from one thread only.
 void make_pipe(int fds[2]) {
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (pipe(fds) != 0 || fcntl(fds[0], F_SETFD, FD_CLOEXEC) != 0 || fcntl(fds[1], F_SETFD, FD_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
 }
 
 // The entries of the real /tmp that the command line or the working directory
@@ -51,6 +56,10 @@ struct PrivateTmp {
 // bound into the directory before the directory covers /tmp, so that the
 // recursive bind carries it along.
 const char* make_private_tmp(const PrivateTmp& tmp) {
+#ifndef __linux__
+  errno = ENOSYS;
+  return "mount namespaces, which only Linux has";
+#else
   if (unshare(CLONE_NEWNS) != 0) return "unshare(CLONE_NEWNS)";
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "making / a private mount";
   for (const std::string& entry : tmp.kept) {
@@ -60,13 +69,13 @@ const char* make_private_tmp(const PrivateTmp& tmp) {
     if (S_ISDIR(st.st_mode) ? mkdir(inside.c_str(), 0755) != 0 && errno != EEXIST
                             : close(open(inside.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) != 0)
       return "making a mount point for an entry of /tmp";
-    if (mount(real.c_str(), inside.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
-      return "binding an entry of /tmp";
+    if (mount(real.c_str(), inside.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return "binding an entry of /tmp";
   }
   if (mount(tmp.dir.c_str(), "/tmp", nullptr, MS_BIND | MS_REC, nullptr) != 0) return "binding the private /tmp";
   if (tmp.read_only && mount(nullptr, "/tmp", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
     return "making /tmp read-only";
   return nullptr;
+#endif
 }
 
 // Reports on `status` why the private /tmp could not be made; the pipe closes
@@ -142,8 +151,8 @@ bool pump(int in, const std::string& input, int out, int err, ProcessResult& res
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input, int timeout_seconds,
                           const std::string& private_tmp, bool read_only_tmp) {
   signal(SIGPIPE, SIG_IGN);
-  const PrivateTmp tmp{private_tmp, read_only_tmp, private_tmp.empty() ? std::vector<std::string>{}
-                                                                       : tmp_entries_named(argv)};
+  const PrivateTmp tmp{private_tmp, read_only_tmp,
+                       private_tmp.empty() ? std::vector<std::string>{} : tmp_entries_named(argv)};
   int in[2], out[2], err[2], status[2];
   make_pipe(in);
   make_pipe(out);
