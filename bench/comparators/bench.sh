@@ -85,7 +85,7 @@ failed=0
 for benchmark in "${benchmarks[@]}"; do
     read -r program pair kind goal <<< "$benchmark"
     out=$work/$pair.out ans=$work/$pair.ans
-    bytes=$(stat -c %s "$out")
+    bytes=$(($(wc -c <"$out")))
     speed=$(mb_per_s "$bytes" "$(median_ns "$bin_dir/$program" in "$out" "$ans")")
     [[ -n $base_dir ]] && base_speed=$(mb_per_s "$bytes" "$(median_ns "$base_dir/$program" in "$out" "$ans")")
     cmp_speed=$(mb_per_s "$bytes" "$(median_ns cmp "$out" "$ans")")
