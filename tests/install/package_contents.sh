@@ -4,9 +4,11 @@
 # package: copyright, changelog, and the override that explains the static
 # programs; and that it declares the architecture of its programs.
 #   package_contents.sh BUILD_DIR SOURCE_DIR PACKAGE static|dynamic PROGRAM...
+# Exits 77 (skipped) without dpkg-deb.
 set -euo pipefail
 build=$1 source=$2 package=$3 link=$4
 shift 4
+command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is not installed (a Debian system's dpkg)"; exit 77; }
 out=$(mktemp -d /var/tmp/kit-package-XXXXXX)
 trap 'rm -rf "$out"' EXIT
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
