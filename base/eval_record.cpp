@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -40,42 +41,128 @@ bool lock_within_wait(int fd) {
   }
 }
 
-// The kernel's own rule for symlinks in a shared directory such as /tmp,
-// applied whatever the machine's fs.protected_symlinks says: in a sticky
-// world-writable directory, follow only a link of this user or of the
-// directory's owner.
-bool may_follow(const char* path) {
-  struct stat link;
-  if (lstat(path, &link) != 0 || !S_ISLNK(link.st_mode)) return false;
-  char dir[PATH_MAX];
+// A directory such as /tmp, where every user may create files and only a
+// file's owner or the directory's owner may remove it.
+bool is_shared(const struct stat& dir) { return (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0; }
+
+// In a shared directory only files of this user or of the directory's owner
+// are trusted: anyone else's could be rewritten after the check.
+bool owner_is_trusted(uid_t owner, const struct stat& dir) {
+  return !is_shared(dir) || owner == geteuid() || owner == dir.st_uid;
+}
+
+// The directory that holds the record, opened so that every later step looks
+// the record up in that same directory, whatever happens to the name.
+#if defined(O_PATH)
+constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;  // Linux: needs no read permission
+#elif defined(O_SEARCH)
+constexpr int kDirectoryFlags = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+struct RecordPlace {
+  int dir = -1;
+  struct stat dir_status {};
+  const char* name = nullptr;
+};
+
+bool open_place(const char* path, RecordPlace& place) {
   const char* slash = std::strrchr(path, '/');
+  place.name = slash == nullptr ? path : slash + 1;
+  char dir[PATH_MAX];
   const std::size_t length = slash == nullptr ? 0 : static_cast<std::size_t>(slash - path);
   if (length >= sizeof dir) return false;
   std::memcpy(dir, path, length);
   dir[length] = '\0';
-  struct stat parent;
-  if (stat(slash == nullptr ? "." : length == 0 ? "/" : dir, &parent) != 0) return false;
-  const bool shared = (parent.st_mode & S_ISVTX) != 0 && (parent.st_mode & S_IWOTH) != 0;
-  return !shared || link.st_uid == geteuid() || link.st_uid == parent.st_uid;
+  place.dir = open(slash == nullptr ? "." : length == 0 ? "/" : dir, kDirectoryFlags);
+  if (place.dir < 0) return false;
+  if (fstat(place.dir, &place.dir_status) == 0) return true;
+  close(place.dir);
+  place.dir = -1;
+  return false;
+}
+
+// Whether the record's name is a symlink, looked up in the opened directory.
+// An open with O_NOFOLLOW refuses a symlink with an errno of each system's
+// own (ELOOP on Linux, EMLINK on FreeBSD, EFTYPE on NetBSD), so the refusal
+// is known by the file's type instead. Keeps errno.
+bool names_link(const RecordPlace& place, struct stat& link) {
+  const int saved = errno;
+  const bool is_link = fstatat(place.dir, place.name, &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
+  errno = saved;
+  return is_link;
+}
+
+// The kernel's own rule for symlinks in a shared directory, applied whatever
+// the machine's fs.protected_symlinks says: follow only a link of this user
+// or of the directory's owner.
+bool may_follow(const struct stat& link, const RecordPlace& place) {
+  return owner_is_trusted(link.st_uid, place.dir_status);
+}
+
+// A regular file that the check did not make itself, or that it did but
+// someone could still rewrite, must not carry its verdict: in a shared
+// directory one of another user (the kernel's fs.protected_regular rule,
+// applied whatever the machine says), and anywhere one with a second name.
+// A trusted link's target is its owner's choice, so only the second name
+// counts there.
+bool is_ours_to_write(int fd, const RecordPlace& place, bool through_link) {
+  struct stat record;
+  if (fstat(fd, &record) != 0) return false;
+  if (!S_ISREG(record.st_mode)) return true;
+  return record.st_nlink == 1 && (through_link || owner_is_trusted(record.st_uid, place.dir_status));
 }
 
 // Without truncation, which must wait for the lock. Non-blocking, so that a
 // FIFO with no reader fails at once instead of waiting for one.
 constexpr int kOpenFlags = O_WRONLY | O_CREAT | O_NONBLOCK;
 
-int open_unlocked(const char* path, bool& refused) {
-  int fd = open(path, kOpenFlags | O_NOFOLLOW, 0666);
-  if (fd < 0 && errno == ELOOP) {
-    if (!may_follow(path)) {
+// An open that failed on something that is there: a record this check may
+// not empty, for whatever reason, is refused; a directory in its place is no
+// record, and is treated as one that cannot be created.
+bool refuses_existing(const RecordPlace& place) {
+  struct stat existing;
+  return errno == ENXIO ||
+         (fstatat(place.dir, place.name, &existing, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(existing.st_mode));
+}
+
+int open_in_place(const RecordPlace& place, bool& refused) {
+  bool through_link = false;
+  int fd = openat(place.dir, place.name, kOpenFlags | O_NOFOLLOW, 0666);
+  struct stat link;
+  if (fd < 0 && names_link(place, link)) {
+    if (!may_follow(link, place)) {
       refused = true;
       return -1;
     }
-    fd = open(path, kOpenFlags, 0666);
+    through_link = true;
+    fd = openat(place.dir, place.name, kOpenFlags, 0666);
   }
-  if (fd >= 0) return fd;
-  struct stat existing;
-  refused = errno == ENXIO || (errno == EACCES && stat(path, &existing) == 0);
-  return -1;
+  if (fd < 0) {
+    refused = refuses_existing(place);
+    return -1;
+  }
+  if (!is_ours_to_write(fd, place, through_link)) {
+    close(fd);
+    refused = true;
+    return -1;
+  }
+  return fd;
+}
+
+// The directory's descriptor took the lowest free number; the record takes
+// it back, before the lock, which closing a second descriptor of the record
+// would release.
+int open_unlocked(const char* path, bool& refused) {
+  RecordPlace place;
+  if (!open_place(path, place)) return -1;
+  const int fd = open_in_place(place, refused);
+  close(place.dir);
+  if (fd < 0) return fd;
+  const int lowest = fcntl(fd, F_DUPFD, 0);
+  close(fd);
+  return lowest;
 }
 
 bool make_ready(int fd) {
@@ -87,6 +174,11 @@ bool make_ready(int fd) {
 }
 
 }  // namespace
+
+const char* eval_record_path() {
+  const char* chosen = std::getenv("EVAL_RECORD");
+  return chosen != nullptr && chosen[0] != '\0' ? chosen : default_eval_record_path;
+}
 
 OpenedRecord open_eval_record(const char* path) {
   OpenedRecord record{-1, false};

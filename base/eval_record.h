@@ -5,7 +5,13 @@
 
 #include <cstddef>
 
-inline constexpr const char* eval_record_path = "/tmp/_eval.score";
+// Where the record is when the judge names none.
+inline constexpr const char* default_eval_record_path = "/tmp/_eval.score";
+
+// The record's path: the environment variable EVAL_RECORD where it is set and
+// not empty, so that each check can have a file of its own; the default
+// otherwise.
+const char* eval_record_path();
 
 struct OpenedRecord {
   int fd;        // -1 when not opened
@@ -13,11 +19,15 @@ struct OpenedRecord {
 };
 
 // Opens the record on the lowest free descriptor, locked against other
-// checks and emptied. A FIFO without a reader, a symlink in a sticky
-// world-writable directory that neither this user nor the directory's owner
-// made, an existing file this user may not write, and a record still locked
-// by another check after 2 seconds are refused. Any other failure leaves
-// fd -1 with `refused` false.
+// checks and emptied. Refused: a FIFO without a reader; in a sticky
+// world-writable directory such as /tmp, a symlink or a regular file that
+// neither this user nor the directory's owner made; a regular file with a
+// second name (hard link); an existing record this check cannot open or
+// empty for any reason (no permission, a read-only file system); a record
+// still locked by another check after 2 seconds. Every test of the file is
+// made on the opened descriptor. Any other failure (nothing there and
+// nothing can be made, a directory in the record's place) leaves fd -1 with
+// `refused` false.
 OpenedRecord open_eval_record(const char* path);
 
 // Writes all `size` bytes; false if any could not be written.

@@ -49,3 +49,9 @@ void output_verdict(Verdict verdict, const char* right_message) {
   if (verdict == Verdict::right) output(right_message, 10);
   output("Wrong Answer", 0);
 }
+
+void compare(int argc, char** argv, Rule rule, const char* right_message) {
+  check_arguments(argc);
+  open_files(argv[2], argv[3], eval_record_path());
+  output_verdict(rule(fpout, fpans), right_message);
+}

@@ -30,3 +30,10 @@ void open_files(const char* output_path, const char* answer_path, const char* re
 [[noreturn]] void output(const char* message, int score);
 
 [[noreturn]] void output_verdict(Verdict verdict, const char* right_message);
+
+// A comparison rule of rules.h.
+using Rule = Verdict (*)(Reader& out, Reader& ans);
+
+// A whole comparator: the frame around `rule`, from the command line to the
+// exit; each comparator's main, and the adapter, call it.
+[[noreturn]] void compare(int argc, char** argv, Rule rule, const char* right_message);

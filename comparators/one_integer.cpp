@@ -1,8 +1,4 @@
 // one_integer: compares the first integer only, a missing one read as -1.
 #include "frame.h"
 
-int main(int argc, char** argv) {
-  check_arguments(argc);
-  open_files(argv[2], argv[3], eval_record_path);
-  output_verdict(one_integer(fpout, fpans), integer_right_message);
-}
+int main(int argc, char** argv) { compare(argc, argv, one_integer, integer_right_message); }

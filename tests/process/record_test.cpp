@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,24 +22,28 @@ struct Checker {
   const char* path;
   const char* right_record;  // the record of the right check that each case runs
   int right_status;
-  int failed_status;        // a check that could not leave its record
-  const char* refused_err;  // standard error when the record is refused
+  int failed_status;  // a check that could not leave its record
 };
 
 const Checker checkers[] = {
-    {"scorer", SCORER, "ok there are 12 lines \"ok\"\n10\n", 0, 3, ""},
-    {"lines_text_nowhite", LINES_TEXT_NOWHITE_PATH, "Right Output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
-    {"line_text_nowhite", LINE_TEXT_NOWHITE_PATH, "Right Output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
-    {"lines_text_exact", LINES_TEXT_EXACT_PATH, "Right Output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
-    {"line_text_exact", LINE_TEXT_EXACT_PATH, "Right Output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
-    {"lines_integers", LINES_INTEGERS_PATH, "Right output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
-    {"line_integers", LINE_INTEGERS_PATH, "Right output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
-    {"one_integer", ONE_INTEGER_PATH, "Right output!!!\n10\n", 1, 0, "Can not open /tmp/_eval.score!\n"},
+    {"scorer", SCORER, "ok there are 12 lines \"ok\"\n10\n", 0, 3},
+    {"lines_text_nowhite", LINES_TEXT_NOWHITE_PATH, "Right Output!!!\n10\n", 1, 0},
+    {"line_text_nowhite", LINE_TEXT_NOWHITE_PATH, "Right Output!!!\n10\n", 1, 0},
+    {"lines_text_exact", LINES_TEXT_EXACT_PATH, "Right Output!!!\n10\n", 1, 0},
+    {"line_text_exact", LINE_TEXT_EXACT_PATH, "Right Output!!!\n10\n", 1, 0},
+    {"lines_integers", LINES_INTEGERS_PATH, "Right output!!!\n10\n", 1, 0},
+    {"line_integers", LINE_INTEGERS_PATH, "Right output!!!\n10\n", 1, 0},
+    {"one_integer", ONE_INTEGER_PATH, "Right output!!!\n10\n", 1, 0},
 };
 
 void PrintTo(const Checker& checker, std::ostream* os) { *os << checker.name; }
 
 bool is_scorer(const Checker& checker) { return checker.path == std::string(SCORER); }
+
+// Standard error when the record at `record_path` is refused.
+std::string refused_err(const Checker& checker, const std::string& record_path) {
+  return is_scorer(checker) ? "" : "Can not open " + record_path + "!\n";
+}
 
 std::string checker_name(const testing::TestParamInfo<Checker>& info) { return info.param.name; }
 
@@ -87,7 +92,7 @@ class Record : public testing::TestWithParam<Checker> {
   void expect_refused(const ProcessResult& run, const std::string& record_left) const {
     EXPECT_EQ(run.exit_code, checker.failed_status);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, checker.refused_err);
+    EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
     EXPECT_EQ(read_file(sandbox.record_path()), record_left);
   }
 
@@ -147,7 +152,7 @@ TEST_P(Record, AFifoWithoutReaderIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo(sandbox.record_path().c_str(), 0666), 0);
   const ProcessResult run = sandbox.run(scratch.right_check(checker), {}, 10);
   EXPECT_EQ(run.exit_code, checker.failed_status);
-  EXPECT_EQ(run.err, checker.refused_err);
+  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
 }
 
 TEST_P(Record, AFifoWithAReaderGetsTheWholeRecord) {
@@ -205,6 +210,105 @@ TEST_P(Record, OfAnotherUserIsRefusedAndKeepsItsContent) {
   expect_refused(sandbox.run(as_nobody(scratch.right_check(checker))), stale_record);
 }
 
+// Another user plants an empty record of their own before the check, then
+// rewrites it after: the check must not have written into it.
+struct Forgery {
+  const char* name;
+  bool check_as_nobody;  // else as root
+  unsigned planter;
+  const char* mode;
+};
+
+const Forgery forgeries[] = {
+    {"RootCheckNobodysFile0644", false, kNobody, "644"},
+    {"RootCheckNobodysFile0666", false, kNobody, "666"},
+    {"NobodysCheckSecondUsersFile0644", true, kSecondUser, "644"},
+    {"NobodysCheckSecondUsersFile0666", true, kSecondUser, "666"},
+};
+
+TEST_P(Record, PlantedByAnotherUserIsRefusedSoNoVerdictCanBeForged) {
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<std::string> plant{"/bin/sh", "-c", ": >\"$EVAL_RECORD\" && chmod \"$0\" \"$EVAL_RECORD\""};
+  const std::vector<std::string> rewrite{"/bin/sh", "-c", "printf 'ok forged\\n10\\n' >\"$EVAL_RECORD\""};
+  for (const Forgery& forgery : forgeries) {
+    SCOPED_TRACE(forgery.name);
+    unlink(sandbox.record_path().c_str());
+    std::vector<std::string> planting = plant;
+    planting.insert(planting.begin() + 3, forgery.mode);
+    ASSERT_EQ(sandbox.run(as_user(forgery.planter, planting)).exit_code, 0);
+    const std::vector<std::string> check = scratch.right_check(checker);
+    expect_refused(sandbox.run(forgery.check_as_nobody ? as_nobody(check) : check), "");
+    ASSERT_EQ(sandbox.run(as_user(forgery.planter, rewrite)).exit_code, 0);
+    EXPECT_EQ(sandbox.record(), "ok forged\n10\n");  // the planter's own words, under a refused check
+  }
+}
+
+// The user nobody re-creates the record in a loop while root deletes it and
+// runs the check, round after round. Whoever makes the file first, no round
+// may end with the check's success status on a file that nobody owns, which
+// its owner could rewrite at leisure.
+TEST_P(Record, ReCreatedInARaceIsNeverForged) {
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
+  std::vector<std::string> rounds{
+      "/bin/sh",
+      "-c",
+      "stop=$1 right=$2 failed=$3 expected=$4; shift 4; forged=0 refused=0 own=0\n"
+      "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "
+      "'until [ -e \"$0\" ]; do : >>\"$EVAL_RECORD\"; done 2>/dev/null' \"$stop\" &\n"
+      "for round in $(seq 100); do\n"
+      "  rm -f \"$EVAL_RECORD\"\n"
+      "  \"$@\" >/dev/null 2>&1; status=$?\n"
+      "  if [ \"$status\" = \"$right\" ]; then\n"
+      "    if [ \"$(stat -c %u \"$EVAL_RECORD\")\" = 0 ] && [ \"$(cat \"$EVAL_RECORD\")\" = \"$expected\" ]; then\n"
+      "      own=$((own + 1))\n"
+      "    else forged=$((forged + 1)); fi\n"
+      "  elif [ \"$status\" = \"$failed\" ]; then refused=$((refused + 1)); fi\n"
+      "done\n"
+      ": >\"$stop\"; wait\n"
+      "echo \"forged=$forged refused=$refused own=$own\"",
+      "sh",
+      scratch.dir.path("stop"),
+      std::to_string(checker.right_status),
+      std::to_string(checker.failed_status),
+      std::string(checker.right_record).substr(0, std::string(checker.right_record).size() - 1)};
+  const std::vector<std::string> check = scratch.right_check(checker);
+  rounds.insert(rounds.end(), check.begin(), check.end());
+  const ProcessResult run = sandbox.run(rounds, {}, 120);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::size_t refused_at = run.out.find(" refused=");
+  ASSERT_NE(refused_at, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(0, refused_at), "forged=0");
+  // Every round either refused the planted file or wrote the check's own record.
+  const int refused = std::stoi(run.out.substr(refused_at + 9));
+  const int own = std::stoi(run.out.substr(run.out.find(" own=") + 5));
+  EXPECT_EQ(refused + own, 100) << run.out;
+  std::printf("%s: %s", checker.name, run.out.c_str());
+}
+
+TEST_P(Record, WithASecondNameIsRefused) {
+  const std::string other_name = scratch.dir.write("other name", "a file kept under another name\n");
+  ASSERT_EQ(link(other_name.c_str(), sandbox.record_path().c_str()), 0);
+  expect_refused(sandbox.run(scratch.right_check(checker)), "a file kept under another name\n");
+  EXPECT_EQ(read_file(other_name), "a file kept under another name\n");
+}
+
+// A read-only /tmp: a stale record there cannot be emptied and is refused,
+// so that it never stands beside the check's status; with nothing there the
+// check goes on as with any record that cannot be created.
+TEST_P(Record, InAReadOnlyTmpIsRefusedWhenStale) {
+  if (!CheckerSandbox::is_private()) GTEST_SKIP() << CheckerSandbox::why_shared();
+  write_file(sandbox.record_path(), stale_record);
+  ProcessResult run = sandbox.run_with_read_only_tmp(scratch.right_check(checker));
+  EXPECT_EQ(run.exit_code, checker.failed_status);
+  EXPECT_EQ(run.err, refused_err(checker, kEvalRecord));
+  EXPECT_EQ(sandbox.record(), stale_record);
+  ASSERT_EQ(unlink(sandbox.record_path().c_str()), 0);
+  run = sandbox.run_with_read_only_tmp(scratch.right_check(checker));
+  EXPECT_EQ(run.exit_code, is_scorer(checker) ? checker.right_status : 0);
+  EXPECT_EQ(run.err, refused_err(checker, kEvalRecord));
+  EXPECT_FALSE(sandbox.record_exists());
+}
+
 // Everything else that stops the open keeps the outcome of a record that
 // cannot be created: scorer goes on with its verdict, a comparator says so.
 TEST_P(Record, ThatCannotBeCreatedKeepsTheOutcome) {
@@ -214,13 +318,61 @@ TEST_P(Record, ThatCannotBeCreatedKeepsTheOutcome) {
   chmod(tmp.c_str(), 0755);
   ProcessResult run = sandbox.run(as_nobody(scratch.right_check(checker)));
   EXPECT_EQ(run.exit_code, status_without_record);
-  EXPECT_EQ(run.err, checker.refused_err);
+  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
   EXPECT_FALSE(sandbox.record_exists());
   chmod(tmp.c_str(), 01777);
   ASSERT_EQ(mkdir(sandbox.record_path().c_str(), 0777), 0);
   run = sandbox.run(scratch.right_check(checker));
   EXPECT_EQ(run.exit_code, status_without_record);
-  EXPECT_EQ(run.err, checker.refused_err);
+  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
+}
+
+// ---- The judge chooses the record's path with EVAL_RECORD.
+
+std::vector<std::string> with_eval_record(const std::string& value, const std::vector<std::string>& argv) {
+  std::vector<std::string> full{"/usr/bin/env", "EVAL_RECORD=" + value};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return full;
+}
+
+TEST_P(Record, GoesWhereEvalRecordSays) {
+  const std::string chosen = scratch.dir.path("chosen record");
+  write_file(sandbox.record_path(), stale_record);
+  const ProcessResult run = sandbox.run(with_eval_record(chosen, scratch.right_check(checker)));
+  EXPECT_EQ(run.exit_code, checker.right_status);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(read_file(chosen), checker.right_record);
+  EXPECT_EQ(sandbox.record(), stale_record);
+}
+
+// The sandbox's directory is the checker's /tmp here, its record /tmp/_eval.score.
+TEST_P(Record, AnUnsetOrEmptyEvalRecordMeansTheDefaultPath) {
+  if (!CheckerSandbox::is_private()) GTEST_SKIP() << CheckerSandbox::why_shared();
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty" : "unset");
+    write_file(sandbox.record_path(), stale_record);
+    const std::vector<std::string> check = scratch.right_check(checker);
+    const ProcessResult run = sandbox.run_on_default_path(empty ? with_eval_record("", check) : check);
+    EXPECT_EQ(run.exit_code, checker.right_status);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(sandbox.record(), checker.right_record);
+  }
+}
+
+TEST_P(Record, OnTheDefaultPathNamesIt) {
+  if (!CheckerSandbox::is_private()) GTEST_SKIP() << CheckerSandbox::why_shared();
+  ASSERT_EQ(mkdir(sandbox.record_path().c_str(), 0755), 0);
+  const ProcessResult run = sandbox.run_on_default_path(scratch.right_check(checker));
+  EXPECT_EQ(run.err, refused_err(checker, kEvalRecord));
+}
+
+TEST_P(Record, MessagesNameThePathInUse) {
+  const std::string chosen = scratch.dir.path("chosen");
+  ASSERT_EQ(mkdir(chosen.c_str(), 0755), 0);
+  const ProcessResult run = sandbox.run(with_eval_record(chosen, scratch.right_check(checker)));
+  const std::string expected_err = is_scorer(checker) ? "" : "Can not open " + chosen + "!\n";
+  EXPECT_EQ(run.err, expected_err);
+  EXPECT_EQ(run.exit_code, is_scorer(checker) ? checker.right_status : 0);
 }
 
 // ---- Another check's lock is waited for, two seconds at most.
@@ -315,7 +467,7 @@ TEST(Records, LockedForLongerAreRefusedByEveryChecker) {
   for (const Checker& checker : checkers) {
     SCOPED_TRACE(checker.name);
     EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".status"), std::to_string(checker.failed_status) + "\n");
-    EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".err"), checker.refused_err);
+    EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".err"), refused_err(checker, sandbox.record_path()));
   }
   EXPECT_EQ(read_file(sandbox.record_path()), stale_record);
 }

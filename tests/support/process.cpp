@@ -22,6 +22,9 @@
 #include <sstream>
 #include <stdexcept>
 
+// POSIX leaves its declaration to the program.
+extern char** environ;
+
 namespace {
 
 // Both ends close on exec; the tests start children from one thread only.
@@ -52,6 +55,25 @@ struct PrivateTmp {
   std::vector<std::string> kept;  // entries of the real /tmp bound into it
 };
 
+// The test's environment with EVAL_RECORD as `place` says, built before the
+// fork so that the child only calls what is safe after it.
+std::vector<std::string> child_environment(const RecordPlace& place) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const bool is_eval_record = std::strncmp(*entry, "EVAL_RECORD=", 12) == 0;
+    if (!is_eval_record || !place.eval_record) environment.emplace_back(*entry);
+  }
+  if (place.eval_record && !place.eval_record->empty()) environment.push_back("EVAL_RECORD=" + *place.eval_record);
+  return environment;
+}
+
+std::vector<char*> pointers_to(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Returns the step that failed, with errno set, or nullptr. Each kept entry is
 // bound into the directory before the directory covers /tmp, so that the
 // recursive bind carries it along.
@@ -80,7 +102,7 @@ const char* make_private_tmp(const PrivateTmp& tmp) {
 
 // Reports on `status` why the private /tmp could not be made; the pipe closes
 // unread on a successful exec.
-[[noreturn]] void exec_child(const std::vector<std::string>& argv, int in, int out, int err, int status,
+[[noreturn]] void exec_child(char* const* argv, char* const* environment, int in, int out, int err, int status,
                              const PrivateTmp& tmp) {
   if (!tmp.dir.empty()) {
     if (const char* step = make_private_tmp(tmp)) {
@@ -92,10 +114,7 @@ const char* make_private_tmp(const PrivateTmp& tmp) {
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execv(args[0], args.data());
+  execve(argv[0], argv, environment);
   _exit(127);
 }
 
@@ -149,10 +168,12 @@ bool pump(int in, const std::string& input, int out, int err, ProcessResult& res
 }  // namespace
 
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input, int timeout_seconds,
-                          const std::string& private_tmp, bool read_only_tmp) {
+                          const RecordPlace& place) {
   signal(SIGPIPE, SIG_IGN);
-  const PrivateTmp tmp{private_tmp, read_only_tmp,
-                       private_tmp.empty() ? std::vector<std::string>{} : tmp_entries_named(argv)};
+  const PrivateTmp tmp{place.private_tmp, place.read_only_tmp,
+                       place.private_tmp.empty() ? std::vector<std::string>{} : tmp_entries_named(argv)};
+  const std::vector<std::string> environment = child_environment(place);
+  const std::vector<char*> argv_pointers = pointers_to(argv), environment_pointers = pointers_to(environment);
   int in[2], out[2], err[2], status[2];
   make_pipe(in);
   make_pipe(out);
@@ -160,7 +181,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
   make_pipe(status);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) exec_child(argv, in[0], out[1], err[1], status[1], tmp);
+  if (pid == 0) exec_child(argv_pointers.data(), environment_pointers.data(), in[0], out[1], err[1], status[1], tmp);
   close(in[0]);
   close(out[1]);
   close(err[1]);
@@ -218,7 +239,7 @@ const std::string& CheckerSandbox::why_shared() {
     mkdir(probe.path("tmp").c_str(), 0700);
     std::error_code no_proc;  // then only the working directory tells where the tree is
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", no_proc).string();
-    const ProcessResult r = run_process({"/bin/true", self}, {}, 10, probe.path("tmp"));
+    const ProcessResult r = run_process({"/bin/true", self}, {}, 10, {std::nullopt, probe.path("tmp"), false});
     if (!r.sandbox_error.empty()) return "no private /tmp for the checkers: " + r.sandbox_error;
     return r.exit_code == 0 ? std::string() : "no private /tmp for the checkers: /bin/true failed";
   }();
@@ -227,12 +248,14 @@ const std::string& CheckerSandbox::why_shared() {
 
 bool CheckerSandbox::is_private() { return why_shared().empty(); }
 
-std::vector<std::string> as_nobody(const std::vector<std::string>& argv) {
-  std::vector<std::string> full{"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
-                                "--regid=" + std::to_string(kNobody), "--clear-groups"};
+std::vector<std::string> as_user(unsigned uid, const std::vector<std::string>& argv) {
+  std::vector<std::string> full{"/usr/bin/setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(uid),
+                                "--clear-groups"};
   full.insert(full.end(), argv.begin(), argv.end());
   return full;
 }
+
+std::vector<std::string> as_nobody(const std::vector<std::string>& argv) { return as_user(kNobody, argv); }
 
 std::string cannot_run_as_nobody(const std::string& program) {
   if (!CheckerSandbox::is_private()) return CheckerSandbox::why_shared();
@@ -242,25 +265,24 @@ std::string cannot_run_as_nobody(const std::string& program) {
   return {};
 }
 
-CheckerSandbox::CheckerSandbox(const TempDir& dir) {
-  if (is_private()) {
-    tmp_ = dir.path("tmp");
-    mkdir(tmp_.c_str(), 0700);
-    chmod(tmp_.c_str(), 01777);  // as /tmp is, whatever the umask
-    record_path_ = tmp_ + "/_eval.score";
-  } else {
-    record_path_ = kEvalRecord;
-    if (unlink(kEvalRecord) != 0 && errno != ENOENT)
-      throw std::runtime_error(std::string("cannot remove the shared record ") + kEvalRecord + " (" +
-                               std::strerror(errno) + "): it belongs to another user; remove it to run this test");
-  }
+// The test's directory becomes searchable by every user, so that a checker
+// run as another user reaches its record; nothing in it becomes readable.
+CheckerSandbox::CheckerSandbox(const TempDir& dir) : tmp_(dir.path("tmp")), record_path_(tmp_ + "/_eval.score") {
+  struct stat st;
+  if (stat(dir.path("").c_str(), &st) == 0) chmod(dir.path("").c_str(), (st.st_mode & 07777) | 0111);
+  mkdir(tmp_.c_str(), 0700);
+  chmod(tmp_.c_str(), 01777);  // as /tmp is, whatever the umask
 }
 
 ProcessResult CheckerSandbox::run(const std::vector<std::string>& argv, const std::string& input,
                                   int timeout_seconds) const {
-  return run_process(argv, input, timeout_seconds, tmp_);
+  return run_process(argv, input, timeout_seconds, {record_path_, {}, false});
+}
+
+ProcessResult CheckerSandbox::run_on_default_path(const std::vector<std::string>& argv) const {
+  return run_process(argv, {}, 60, {"", tmp_, false});
 }
 
 ProcessResult CheckerSandbox::run_with_read_only_tmp(const std::vector<std::string>& argv) const {
-  return run_process(argv, {}, 60, tmp_, true);
+  return run_process(argv, {}, 60, {"", tmp_, true});
 }

@@ -1,0 +1,58 @@
+#include "choices.h"
+
+namespace {
+
+struct ProtocolName {
+  Protocol protocol;
+  const char* name;
+};
+
+constexpr ProtocolName protocol_names[] = {
+    {Protocol::testlib, "testlib"}, {Protocol::cms, "cms"}, {Protocol::kattis, "kattis"}};
+
+constexpr const char* points_exit_zero_option = "--points-exit-0";
+constexpr const char* score_scale_ten_option = "--score-scale=10";
+constexpr const char* score_scale_one_option = "--score-scale=1";
+
+bool apply_option(const std::string& option, Choices& choices) {
+  if (choices.protocol == Protocol::testlib && option == points_exit_zero_option) {
+    choices.points_exit_zero = true;
+  } else if (choices.protocol == Protocol::kattis && option == score_scale_ten_option) {
+    choices.score_scale = 10;
+  } else if (choices.protocol == Protocol::kattis && option == score_scale_one_option) {
+    choices.score_scale = 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Choices> parse_choices(const std::vector<std::string>& words, std::string& why) {
+  Choices choices;
+  if (words.size() < 2) return why = "a protocol and a checker are needed", std::nullopt;
+  bool known = false;
+  for (const ProtocolName& p : protocol_names) {
+    if (words[0] == p.name) choices.protocol = p.protocol, known = true;
+  }
+  if (!known) return why = "unknown protocol \"" + words[0] + "\" (testlib, cms or kattis)", std::nullopt;
+  choices.checker = find_checker(words[1]);
+  if (choices.checker == nullptr)
+    return why = "unknown checker \"" + words[1] + "\" (" + checker_names() + ")", std::nullopt;
+  for (std::size_t i = 2; i < words.size(); ++i) {
+    if (!apply_option(words[i], choices))
+      return why = "option \"" + words[i] + "\" is not one of protocol " + words[0], std::nullopt;
+  }
+  return choices;
+}
+
+std::string choice_text(const Choices& choices) {
+  std::string text;
+  for (const ProtocolName& p : protocol_names)
+    if (p.protocol == choices.protocol) text = p.name;
+  text += std::string(" ") + choices.checker->name;
+  if (choices.points_exit_zero) text += std::string(" ") + points_exit_zero_option;
+  if (choices.score_scale == 10) text += std::string(" ") + score_scale_ten_option;
+  return text;
+}

@@ -1,0 +1,27 @@
+// What one check of a kit checker comes to, read from its exit status and
+// the record it left: a verdict for the contestant, or a fault of the check
+// itself, which no protocol may charge to the contestant.
+#pragma once
+
+#include <string>
+
+#include "checkers.h"
+
+enum class Judgement { accepted, points, wrong_answer, wrong_format, judge_error };
+
+struct CheckResult {
+  Judgement judgement;
+  int score;            // 0 to 10; full marks only when accepted
+  std::string message;  // the record's message without its verdict prefix, or why the check failed
+};
+
+// `wait_status` as waitpid gives it; `record` the whole file, empty when none.
+CheckResult judge_check(const Checker& checker, int wait_status, const std::string& record);
+
+// A judge error that happened before or around the check.
+CheckResult judge_error(std::string why);
+
+// The message line as the kit's checkers write it: the verdict prefix
+// ("ok ", "points ", "wrong answer ", "wrong output format ", "FAIL "), then
+// the message.
+std::string message_line(const CheckResult& result);

@@ -1,0 +1,90 @@
+#include "private_check.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string temporary_root() {
+  const char* chosen = std::getenv("TMPDIR");
+  return chosen != nullptr && chosen[0] != '\0' ? chosen : "/tmp";
+}
+
+std::string read_whole(const std::string& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char chunk[4096];
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
+}
+
+// The child's standard streams: nothing to read, and the checker's own
+// diagnostics kept in the directory, away from the protocol's streams.
+void redirect_streams(const PrivateDir& dir) {
+  const int nothing = open("/dev/null", O_RDONLY);
+  const int log = open(dir.file("checker.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (nothing < 0 || log < 0) _exit(125);
+  dup2(nothing, STDIN_FILENO);
+  dup2(log, STDOUT_FILENO);
+  dup2(log, STDERR_FILENO);
+  close(nothing);
+  close(log);
+}
+
+[[noreturn]] void run_child(const PrivateDir& dir, const Checker& checker, const std::string& input,
+                            const std::string& output, const std::string& answer) {
+  const std::string record = dir.file("_eval.score");
+  if (setenv("EVAL_RECORD", record.c_str(), 1) != 0) _exit(125);
+  redirect_streams(dir);
+  std::string name = checker.name;
+  std::string in = input, out = output, ans = answer;
+  char* argv[] = {name.data(), in.data(), out.data(), ans.data(), nullptr};
+  run_checker(checker, 4, argv);
+}
+
+}  // namespace
+
+PrivateDir::PrivateDir() {
+  std::string pattern = temporary_root() + "/kit-check-XXXXXX";
+  if (mkdtemp(pattern.data()) != nullptr) {
+    path_ = pattern;
+  } else {
+    failure_ = "cannot make a private directory under " + temporary_root() + ": " + std::strerror(errno);
+  }
+}
+
+// Whatever the checker left there goes with the directory.
+PrivateDir::~PrivateDir() {
+  if (path_.empty()) return;
+  if (DIR* listing = opendir(path_.c_str())) {
+    while (const dirent* entry = readdir(listing)) {
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+        unlink(file(entry->d_name).c_str());
+    }
+    closedir(listing);
+  }
+  rmdir(path_.c_str());
+}
+
+CheckResult run_private_check(const PrivateDir& dir, const Checker& checker, const std::string& input,
+                              const std::string& output, const std::string& answer) {
+  if (dir.path().empty()) return judge_error(dir.failure());
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t child = fork();
+  if (child < 0) return judge_error(std::string("cannot start the checker: ") + std::strerror(errno));
+  if (child == 0) run_child(dir, checker, input, output, answer);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return judge_error(std::string("cannot wait for the checker: ") + std::strerror(errno));
+  }
+  return judge_check(checker, status, read_whole(dir.file("_eval.score")));
+}
