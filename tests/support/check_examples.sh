@@ -136,9 +136,9 @@ run_block() {
         ok=0
     fi
     if ! cmp -s "$expected" "$actual"; then
-        fail "$label: content differs (expected, then actual, made visible by cat -A):"
-        cat -A "$expected" | sed 's/^/    < /'
-        cat -A "$actual" | sed 's/^/    > /'
+        fail "$label: content differs (expected, then actual, made visible by cat -vet):"
+        cat -vet "$expected" | sed 's/^/    < /'
+        cat -vet "$actual" | sed 's/^/    > /'
         ok=0
     fi
     if ((ok)); then
