@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "private_check.h"
+#include "testlib.h"
 
 namespace {
 
@@ -34,47 +35,29 @@ std::string fraction(int score) { return score == 10 ? "1.0" : "0." + std::to_st
 // The points text leads scorer's points message: "0.30 there are 3 ...".
 std::string points_text(const CheckResult& result) { return result.message.substr(0, result.message.find(' ')); }
 
-const char* report_outcome(const CheckResult& result) {
+// The library's verdict for a result, so that the report is the one scorer
+// itself writes.
+TResult verdict_of(const CheckResult& result) {
   switch (result.judgement) {
     case Judgement::accepted:
-      return "accepted";
+      return _ok;
     case Judgement::points:
-      return "points";
+      return _points;
     case Judgement::wrong_answer:
-      return "wrong-answer";
+      return _wa;
     case Judgement::wrong_format:
       // scorer's reader names an output that ended too early apart.
-      return result.message.rfind("Unexpected end of file", 0) == 0 ? "unexpected-eof" : "presentation-error";
+      return result.message.rfind("Unexpected end of file", 0) == 0 ? _unexpected_eof : _pe;
     case Judgement::judge_error:
       break;
   }
-  return "fail";
-}
-
-std::string xml_text(const std::string& message) {
-  std::string out;
-  for (const char c : message) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += static_cast<unsigned char>(c) < 32 ? '.' : c;
-  }
-  return out;
+  return _fail;
 }
 
 // scorer's report file in its two forms: the message alone, or XML.
 std::string report(const CheckResult& result, bool xml) {
-  if (!xml) return result.message;
-  std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"";
-  text += report_outcome(result);
-  text += result.judgement == Judgement::points ? "\" points = \"" + points_text(result) + "\">" : "\">";
-  return text + xml_text(result.message) + "</result>\n";
+  const bool points = result.judgement == Judgement::points;
+  return report_text(Verdict{verdict_of(result), result.message, points ? points_text(result) : ""}, xml);
 }
 
 int testlib_status(const Choices& choices, Judgement judgement) {
@@ -155,14 +138,17 @@ int serve_kattis(const Choices& choices, int argc, char** argv) {
                                          : judge_error("cannot copy the contestant's output from standard input: " +
                                                        std::string(std::strerror(errno)));
   }
+  // score.txt even for a fault of the check, where it says 0: some tools read
+  // it whatever the exit status, which alone tells the fault.
   const std::string feedback = argv[3];
-  const bool told = write_text(in_folder(feedback, "judgemessage.txt"), message_line(result) + "\n");
+  const std::string score_text = choices.score_scale == 10 ? std::to_string(result.score) : fraction(result.score);
+  const bool told = write_text(in_folder(feedback, "judgemessage.txt"), message_line(result) + "\n") &&
+                    write_text(in_folder(feedback, "score.txt"), score_text + "\n");
   if (result.judgement == Judgement::judge_error) {
     say(message_line(result));
     return kKattisFailure;
   }
-  const std::string score_text = choices.score_scale == 10 ? std::to_string(result.score) : fraction(result.score);
-  if (!told || !write_text(in_folder(feedback, "score.txt"), score_text + "\n")) {
+  if (!told) {
     say("cannot write into the feedback folder " + feedback + ": " + std::strerror(errno));
     return kKattisFailure;
   }

@@ -22,9 +22,13 @@ AssemblyResult assemble(const std::string& file_name, std::string_view source) {
 AssemblyResult assemble(const std::string& file_name, std::string_view source, bool with_map) {
   Diagnostics diagnostics(file_name, source);
   Assembly assembly;
-  if (!build(source, diagnostics, assembly)) return AssemblyResult{false, {}, {}, diagnostics.text()};
-  return AssemblyResult{true, machine_text(assembly), with_map ? map_text(file_name, assembly) : std::string(),
-                        diagnostics.text()};
+  if (!build(source, diagnostics, assembly)) return AssemblyResult{false, {}, {}, {}, diagnostics.text()};
+  AssemblyResult result{true, machine_text(assembly), {}, {}, diagnostics.text()};
+  if (with_map) {
+    result.map = source_map_of(file_name, assembly);
+    result.map_text = map_text(result.map);
+  }
+  return result;
 }
 
 LintResult lint(const std::string& file_name, std::string_view source) {

@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "source_map.h"
+
 struct AssemblyResult {
   bool ok;                   // no errors
   std::string machine_text;  // the machine-language program text, one instruction a line
-  std::string map_text;      // instruction numbers to source positions, labels and named cells
+  SourceMap map;             // instruction numbers to source positions, labels and named cells
+  std::string map_text;      // the map as its file holds it
   std::string diagnostics;   // every diagnostic, formatted as the program prints them
 };
 

@@ -11,6 +11,7 @@
 
 #include "diagnostics.h"
 #include "program.h"
+#include "source_map.h"
 
 // A sum of 32-bit terms stays far from the 64-bit limit below this; beyond
 // it the value is outside 32 bits whatever follows.
@@ -64,10 +65,14 @@ struct Initialiser {
   Value value;
 };
 
+// A name and what it names; of the last three fields, only the kind's own
+// has a meaning.
 struct Symbol {
   SymbolKind kind;
   Position at;
-  std::int64_t value;  // Label: code index; Cell, Array: storage index; Constant: the value
+  std::uint32_t code_index;  // Label: the index into Draft::code of the instruction it names
+  std::uint32_t storage;     // Cell, Array: the index into Draft::storage
+  std::int64_t constant;     // Constant: its value
 };
 
 struct Label {
@@ -104,7 +109,7 @@ Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnosti
 
 // The machine text: one instruction a line, "mnemonic mode value ...".
 std::string machine_text(const Assembly& assembly);
-// The map of instruction numbers to source positions and labels, and of named cells.
-std::string map_text(const std::string& file_name, const Assembly& assembly);
+// Where each instruction came from, its labels, and the named cells.
+SourceMap source_map_of(const std::string& file_name, const Assembly& assembly);
 // Warns of what will certainly fault or can never run.
 void lint_program(const Assembly& assembly, Diagnostics& diagnostics);

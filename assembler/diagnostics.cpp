@@ -91,7 +91,7 @@ std::string Diagnostics::text() const {
   return text;
 }
 
-std::string shown(std::string_view text) {
+std::string abridged(std::string_view text) {
   // A message shows no more of a token than a reader takes in at a glance.
   constexpr std::size_t kShownToken = 64;
   if (text.size() <= kShownToken) return std::string(text);
@@ -101,7 +101,7 @@ std::string shown(std::string_view text) {
 
 std::string quoted(std::string_view text) {
   std::string q(1, '\'');
-  q += shown(text);
+  q += abridged(text);
   q += '\'';
   return q;
 }

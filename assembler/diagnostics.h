@@ -61,6 +61,6 @@ class Diagnostics {
 };
 
 // Source text as messages show it: a long text is cut to its first 61 bytes
-// and "..."; quoted() puts it between single quotes.
-std::string shown(std::string_view text);
+// and "..."; quoted() puts it, abridged, between single quotes.
+std::string abridged(std::string_view text);
 std::string quoted(std::string_view text);

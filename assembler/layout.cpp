@@ -1,10 +1,12 @@
 // The layout: places the named cells, numbers the instructions (the stores of
 // the initial values first, then the code) and resolves every value.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "assembly.h"
 #include "memory.h"
+#include "value_sum.h"
 
 namespace {
 
@@ -77,37 +79,31 @@ class Resolver {
         diagnostics_(diagnostics) {}
 
   std::int32_t operator()(const Value& v, std::int64_t own_number) {
-    std::int64_t sum = v.constant + (v.plus_own_number ? own_number : 0);
-    for (std::uint32_t k = 0; k < v.name_count; ++k) {
-      const NameUse& use = draft_.name_uses[v.first_name + k];
-      const auto found = symbols_.find(use.name);
-      if (found == symbols_.end()) {
-        diagnostics_.error(use.at, "unknown name " + quoted(use.name));
-        return 0;
-      }
-      const std::int64_t value = value_of(found->second);
-      sum += use.negative ? -value : value;
-      if (sum > kSumLimit || sum < -kSumLimit) break;  // outside 32 bits whatever follows
-    }
-    if (sum < INT32_MIN || sum > INT32_MAX) {
-      diagnostics_.error(v.at, "value " + std::to_string(sum) + " is outside 32 bits (-2147483648 to 2147483647)");
-      return 0;
-    }
-    return static_cast<std::int32_t>(sum);
+    const std::int64_t extra = v.plus_own_number ? own_number : 0;
+    return sum_of(
+               v, extra, draft_.name_uses, OnNameWithoutValue::Stop, [&](const NameUse& use) { return value_of(use); },
+               diagnostics_)
+        .value_or(0);
   }
 
  private:
-  std::int64_t value_of(const Symbol& s) const {
+  std::optional<std::int64_t> value_of(const NameUse& use) const {
+    const auto found = symbols_.find(use.name);
+    if (found == symbols_.end()) {
+      diagnostics_.error(use.at, "unknown name " + quoted(use.name));
+      return std::nullopt;
+    }
+    const Symbol& s = found->second;
     switch (s.kind) {
       case SymbolKind::Label:
-        return first_code_number_ + s.value;
+        return first_code_number_ + s.code_index;
       case SymbolKind::Cell:
       case SymbolKind::Array:
-        return storage_[static_cast<std::size_t>(s.value)].address;
+        return storage_[s.storage].address;
       case SymbolKind::Constant:
         break;
     }
-    return s.value;
+    return s.constant;
   }
 
   const Draft& draft_;

@@ -44,7 +44,7 @@ bool Lexer::skip_space(bool across_lines) {
   return false;
 }
 
-void Lexer::read_token(Token& token) {
+void Lexer::read_token(SourceToken& token) {
   const std::size_t start = pos_;
   for (ByteKind kind; pos_ < source_.size() && ((kind = kind_of(source_[pos_])) == kTokenByte || kind == kQuote);) {
     const char quote = source_[pos_++];
@@ -57,13 +57,13 @@ void Lexer::read_token(Token& token) {
   token.at = {line_, static_cast<std::uint32_t>(start - line_start_ + 1)};
 }
 
-bool Lexer::next(Token& token) {
+bool Lexer::next(SourceToken& token) {
   if (!skip_space(true)) return false;
   read_token(token);
   return true;
 }
 
-bool Lexer::next_on_line(Token& token) {
+bool Lexer::next_on_line(SourceToken& token) {
   if (!skip_space(false)) return false;
   read_token(token);
   return true;

@@ -9,7 +9,7 @@
 
 #include "diagnostics.h"
 
-struct Token {
+struct SourceToken {
   std::string_view text;
   Position at;
 };
@@ -19,9 +19,9 @@ class Lexer {
   explicit Lexer(std::string_view source) : source_(source) {}
 
   // The next token on any line; false at the end of the source.
-  bool next(Token& token);
+  bool next(SourceToken& token);
   // The next token if it stands on the line of the last one.
-  bool next_on_line(Token& token);
+  bool next_on_line(SourceToken& token);
   // Passes over the rest of the line of the last token.
   void skip_line();
 
@@ -35,7 +35,7 @@ class Lexer {
   void reset(Mark m) { pos_ = m.pos, line_ = m.line, line_start_ = m.line_start; }
 
   // The position of the byte at `offset` of the token.
-  Position position_in(const Token& token, std::size_t offset) const {
+  Position position_in(const SourceToken& token, std::size_t offset) const {
     return {token.at.line, token.at.column + static_cast<std::uint32_t>(offset)};
   }
 
@@ -43,7 +43,7 @@ class Lexer {
   // Passes over blanks and comments, line feeds too when `across_lines`; true
   // when a token starts at the cursor.
   bool skip_space(bool across_lines);
-  void read_token(Token& token);
+  void read_token(SourceToken& token);
 
   std::string_view source_;
   std::size_t pos_ = 0;

@@ -3,11 +3,13 @@
 // is one token, and a directive takes the rest of its line.
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "assembly.h"
 #include "instruction_set.h"
 #include "lexer.h"
+#include "value_sum.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ class Parser {
   }
 
   Draft run() {
-    Token token;
+    SourceToken token;
     while (!diagnostics_.full() && lexer_.next(token))
       if (!statement(token)) lexer_.skip_line();
     // Text left unread at the cap may hold more errors: say the list is cut.
@@ -70,26 +72,27 @@ class Parser {
     return false;
   }
 
-  bool statement(const Token& token) {
+  bool statement(const SourceToken& token) {
     if (token.text.size() > 1 && token.text.back() == ':') return label(token);
     if (token.text[0] == '.') return directive(token);
     return instruction(token);
   }
 
-  bool define(std::string_view name, Position at, SymbolKind kind, std::int64_t value) {
+  bool define(std::string_view name, const Symbol& symbol) {
+    const Position at = symbol.at;
     if (!is_name(name)) return fail(at, quoted(name) + " is not a name: a letter or '_', then letters, digits, '_'");
     if (is_reserved(name)) return fail(at, quoted(name) + " is an instruction and cannot be a name");
-    const auto [entry, added] = symbols_.try_emplace(name, Symbol{kind, at, value});
+    const auto [entry, added] = symbols_.try_emplace(name, symbol);
     if (added) return true;
     diagnostics_.error(at, "duplicate name " + quoted(name));
     diagnostics_.note(entry->second.at, quoted(name) + " is first defined here");
     return false;
   }
 
-  bool label(const Token& token) {
+  bool label(const SourceToken& token) {
     const std::string_view name = token.text.substr(0, token.text.size() - 1);
     const auto index = static_cast<std::uint32_t>(draft_.code.size());
-    if (!define(name, token.at, SymbolKind::Label, index)) return false;
+    if (!define(name, Symbol{SymbolKind::Label, token.at, index, 0, 0})) return false;
     draft_.labels.push_back(Label{name, index});
     return true;
   }
@@ -99,7 +102,7 @@ class Parser {
   // Decodes the quoted part of `token` that opens at `open`; calls
   // on_byte(byte, offset) for each byte and sets `end` past the closing quote.
   template <typename OnByte>
-  bool decode_quoted(const Token& token, std::size_t open, std::size_t& end, OnByte on_byte) {
+  bool decode_quoted(const SourceToken& token, std::size_t open, std::size_t& end, OnByte on_byte) {
     const std::string_view text = token.text;
     const char quote = text[open];
     std::size_t i = open + 1;
@@ -148,7 +151,7 @@ class Parser {
   }
 
   // A decimal number without sign: "0", or digits without a leading zero.
-  bool number(const Token& token, std::size_t& i, bool negative, std::int64_t& value) {
+  bool number(const SourceToken& token, std::size_t& i, bool negative, std::int64_t& value) {
     const std::string_view text = token.text;
     const std::size_t start = i;
     while (i < text.size() && is_digit(text[i])) ++i;
@@ -163,12 +166,12 @@ class Parser {
     }
     if (negative) value = -value;
     if (value < kInt32Min || value > kInt32Max)
-      return fail(at, "value " + shown(text.substr(start - negative, i - start + negative)) +
+      return fail(at, "value " + abridged(text.substr(start - negative, i - start + negative)) +
                           " is outside 32 bits (-2147483648 to 2147483647)");
     return true;
   }
 
-  bool character(const Token& token, std::size_t& i, std::int64_t& value) {
+  bool character(const SourceToken& token, std::size_t& i, std::int64_t& value) {
     int count = 0;
     std::size_t end = 0;
     if (!decode_quoted(token, i, end, [&](char byte, std::size_t) {
@@ -184,7 +187,7 @@ class Parser {
 
   // A value: terms joined by '+' and '-', without blanks; a term is a number,
   // a name or a character constant, each with an optional '-'.
-  bool value(const Token& token, Value& out) {
+  bool value(const SourceToken& token, Value& out) {
     const std::string_view text = token.text;
     out = Value{};
     out.at = token.at;
@@ -215,7 +218,7 @@ class Parser {
       if (negative) term = -term;
       out.constant += term;
       if (out.constant > kSumLimit || out.constant < -kSumLimit)
-        return fail(token.at, "value " + shown(text) + " is outside 32 bits (-2147483648 to 2147483647)");
+        return fail(token.at, "value " + abridged(text) + " is outside 32 bits (-2147483648 to 2147483647)");
       if (i == text.size()) return true;
       if (text[i] != '+' && text[i] != '-')
         return fail(lexer_.position_in(token, i), "unexpected " + quoted(text.substr(i, 1)) + " in value " +
@@ -226,25 +229,23 @@ class Parser {
   }
 
   // A value that only numbers, characters and constants defined above make up.
-  bool constant(const Token& token, std::int64_t& out) {
+  bool constant(const SourceToken& token, std::int64_t& out) {
     Value v;
     const std::size_t uses = draft_.name_uses.size();
     if (!value(token, v)) return false;
-    out = v.constant;
-    bool ok = true;
-    for (std::uint32_t k = 0; k < v.name_count; ++k) {
-      const NameUse& use = draft_.name_uses[v.first_name + k];
-      const auto found = symbols_.find(use.name);
-      if (found == symbols_.end() || found->second.kind != SymbolKind::Constant) {
-        ok = fail(use.at, quoted(use.name) + " is not a constant defined above; only those can be used here");
-        continue;
-      }
-      out += use.negative ? -found->second.value : found->second.value;
-    }
+    const std::optional<std::int32_t> sum = sum_of(
+        v, 0, draft_.name_uses, OnNameWithoutValue::GoOn, [&](const NameUse& use) { return constant_value(use); },
+        diagnostics_);
     draft_.name_uses.resize(uses);
-    if (ok && (out < kInt32Min || out > kInt32Max))
-      return fail(token.at, "value " + std::to_string(out) + " is outside 32 bits (-2147483648 to 2147483647)");
-    return ok;
+    if (sum) out = *sum;
+    return sum.has_value();
+  }
+
+  std::optional<std::int64_t> constant_value(const NameUse& use) {
+    const auto found = symbols_.find(use.name);
+    if (found != symbols_.end() && found->second.kind == SymbolKind::Constant) return found->second.constant;
+    fail(use.at, quoted(use.name) + " is not a constant defined above; only those can be used here");
+    return std::nullopt;
   }
 
   // --- instructions ---
@@ -270,9 +271,9 @@ class Parser {
 
   // A mode token, then a value token. A token that cannot be a mode and starts
   // a new line is left for the next statement.
-  bool operand(const Token& mnemonic, ParsedOperand& out) {
+  bool operand(const SourceToken& mnemonic, ParsedOperand& out) {
     const Lexer::Mark before = lexer_.mark();
-    Token token;
+    SourceToken token;
     if (!lexer_.next(token))
       return fail(mnemonic.at, "the file ends before the operands of " + quoted(mnemonic.text) + " are complete");
     const int m = token.text.size() == 1 ? mode_of(token.text[0]) : -1;
@@ -285,7 +286,7 @@ class Parser {
     }
     out.mode = static_cast<AddressingMode>(m);
     out.at = token.at;
-    Token number;
+    SourceToken number;
     if (!lexer_.next(number)) return fail(token.at, "the file ends before the value of this operand");
     return value(number, out.value);
   }
@@ -299,7 +300,7 @@ class Parser {
   }
 
   // An instruction whose operands are all written, into the given slots.
-  bool machine(const Token& mnemonic, Opcode opcode, std::initializer_list<int> slots) {
+  bool machine(const SourceToken& mnemonic, Opcode opcode, std::initializer_list<int> slots) {
     ParsedOperand operands[3];
     for (const int slot : slots)
       if (!operand(mnemonic, operands[slot])) return false;
@@ -308,7 +309,7 @@ class Parser {
     return true;
   }
 
-  bool instruction(const Token& token) {
+  bool instruction(const SourceToken& token) {
     for (const MachineMnemonic& m : kMachineMnemonics) {
       if (token.text != m.text) continue;
       if (m.operands == 1) return machine(token, m.opcode, {0});
@@ -336,7 +337,7 @@ class Parser {
 
   // call TARGET RETURN-CELL: the return cell gets the number of the
   // instruction after the jump, and "ret RETURN-CELL" jumps back there.
-  bool call(const Token& token) {
+  bool call(const SourceToken& token) {
     ParsedOperand target, return_cell;
     if (!operand(token, target) || !operand(token, return_cell)) return false;
     DraftInstruction& store = add(Assign, token.at);
@@ -350,9 +351,9 @@ class Parser {
     return true;
   }
 
-  bool print(const Token& token) {
+  bool print(const SourceToken& token) {
     const Lexer::Mark before = lexer_.mark();
-    Token text;
+    SourceToken text;
     if (!lexer_.next(text)) return fail(token.at, "expected a string after 'print'");
     if (text.text[0] != '"') {
       if (text.at.line != token.at.line) lexer_.reset(before);
@@ -371,7 +372,7 @@ class Parser {
 
   // --- directives ---
 
-  bool directive(const Token& token) {
+  bool directive(const SourceToken& token) {
     bool ok;
     if (token.text == ".const")
       ok = const_directive(token);
@@ -382,38 +383,38 @@ class Parser {
     else
       return fail(token.at, "unknown directive " + quoted(token.text) + "; the directives are .const, .cell, .array");
     if (!ok) return false;
-    Token extra;
+    SourceToken extra;
     if (lexer_.next_on_line(extra)) return fail(extra.at, "unexpected " + quoted(extra.text) + " after the directive");
     return true;
   }
 
-  bool argument(const Token& directive, Token& out, const char* what) {
+  bool argument(const SourceToken& directive, SourceToken& out, const char* what) {
     if (lexer_.next_on_line(out)) return true;
     return fail(directive.at, std::string(what) + " is missing after " + quoted(directive.text));
   }
 
-  bool const_directive(const Token& token) {
-    Token name, expression;
+  bool const_directive(const SourceToken& token) {
+    SourceToken name, expression;
     std::int64_t v = 0;
     if (!argument(token, name, "a name") || !argument(token, expression, "a value") || !constant(expression, v))
       return false;
-    return define(name.text, name.at, SymbolKind::Constant, v);
+    return define(name.text, Symbol{SymbolKind::Constant, name.at, 0, 0, v});
   }
 
   // .cell NAME [at ADDRESS] [= VALUE]
   // .array NAME [LENGTH] [at ADDRESS] [= VALUE...], a string giving a value per byte
-  bool storage_directive(const Token& token, bool array) {
+  bool storage_directive(const SourceToken& token, bool array) {
     const std::size_t first_initialiser = draft_.initialisers.size();
     if (storage_declaration(token, array, first_initialiser)) return true;
     draft_.initialisers.resize(first_initialiser);
     return false;
   }
 
-  bool storage_declaration(const Token& token, bool array, std::size_t first_initialiser) {
-    Token name;
+  bool storage_declaration(const SourceToken& token, bool array, std::size_t first_initialiser) {
+    SourceToken name;
     if (!argument(token, name, "a name")) return false;
     Storage s{name.text, name.at, 1, false, 0, array};
-    Token next;
+    SourceToken next;
     bool more = lexer_.next_on_line(next);
     bool has_length = false;
     if (array && more && next.text != "at" && next.text != "=") {
@@ -423,7 +424,7 @@ class Parser {
       more = lexer_.next_on_line(next);
     }
     if (more && next.text == "at") {
-      Token address;
+      SourceToken address;
       if (!argument(token, address, "an address") || !constant(address, s.address)) return false;
       s.fixed = true;
       more = lexer_.next_on_line(next);
@@ -441,13 +442,13 @@ class Parser {
     if (static_cast<std::int64_t>(values) > s.length)
       return fail(name.at, "array " + quoted(name.text) + " has " + std::to_string(s.length) + " cells but " +
                                std::to_string(values) + " initial values");
-    if (!define(name.text, name.at, array ? SymbolKind::Array : SymbolKind::Cell, index)) return false;
+    if (!define(name.text, Symbol{array ? SymbolKind::Array : SymbolKind::Cell, name.at, 0, index, 0})) return false;
     draft_.storage.push_back(s);
     return true;
   }
 
-  bool initial_values(const Token& directive, std::uint32_t storage, bool array) {
-    Token token;
+  bool initial_values(const SourceToken& directive, std::uint32_t storage, bool array) {
+    SourceToken token;
     std::uint32_t offset = 0;
     while (lexer_.next_on_line(token)) {
       if (array && token.text[0] == '"') {

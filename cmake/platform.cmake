@@ -10,6 +10,11 @@ include(CheckCXXSourceCompiles)
 check_symbol_exists(MADV_HUGEPAGE sys/mman.h KIT_HAVE_MADV_HUGEPAGE)
 # A hint that input files are read front to back (absent on macOS).
 check_symbol_exists(POSIX_FADV_SEQUENTIAL fcntl.h KIT_HAVE_POSIX_FADVISE)
+# A pipe closed on exec in one call (not on macOS); without it taskcheck
+# sets the flag after pipe.
+set(CMAKE_REQUIRED_DEFINITIONS -D_GNU_SOURCE)
+check_symbol_exists(pipe2 unistd.h KIT_HAVE_PIPE2)
+unset(CMAKE_REQUIRED_DEFINITIONS)
 # std::quick_exit and std::at_quick_exit (missing from some C libraries, such
 # as older macOS ones); without them base/quick_exit.cpp keeps the routines.
 check_cxx_source_compiles("#include <cstdlib>
@@ -33,7 +38,7 @@ else()
   endif()
 endif()
 
-foreach(finding IN ITEMS MADV_HUGEPAGE POSIX_FADVISE QUICK_EXIT)
+foreach(finding IN ITEMS MADV_HUGEPAGE POSIX_FADVISE PIPE2 QUICK_EXIT)
   if(KIT_HAVE_${finding})
     message(STATUS "Platform: ${finding} used")
   else()

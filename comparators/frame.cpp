@@ -45,8 +45,8 @@ void output(const char* message, int score) {
   std::exit(score != 0 && recorded ? 1 : 0);
 }
 
-void output_verdict(Verdict verdict, const char* right_message) {
-  if (verdict == Verdict::right) output(right_message, 10);
+void output_verdict(RuleVerdict verdict, const char* right_message) {
+  if (verdict == RuleVerdict::right) output(right_message, 10);
   output("Wrong Answer", 0);
 }
 

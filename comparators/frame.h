@@ -29,10 +29,10 @@ void open_files(const char* output_path, const char* answer_path, const char* re
 // cannot be written whole is left empty, and the status is then 0.
 [[noreturn]] void output(const char* message, int score);
 
-[[noreturn]] void output_verdict(Verdict verdict, const char* right_message);
+[[noreturn]] void output_verdict(RuleVerdict verdict, const char* right_message);
 
 // A comparison rule of rules.h.
-using Rule = Verdict (*)(Reader& out, Reader& ans);
+using Rule = RuleVerdict (*)(Reader& out, Reader& ans);
 
 // A whole comparator: the frame around `rule`, from the command line to the
 // exit; each comparator's main, and the adapter, call it.

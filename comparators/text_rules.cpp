@@ -57,28 +57,28 @@ void skip_common_run(Reader& out, Reader& ans) {
 // The text rules' step loop. The bulk of equal input goes through
 // skip_common_run; the selection takes over where the files part or stop.
 template <int (*select)(Reader&), bool stop_at_line_feed, bool stop_at_high>
-Verdict compare_characters(Reader& out, Reader& ans) {
+RuleVerdict compare_characters(Reader& out, Reader& ans) {
   for (;;) {
     skip_common_run<stop_at_line_feed, stop_at_high>(out, ans);
     int from_out = out.at_end ? end_mark : select(out);
     int from_ans = ans.at_end ? end_mark : select(ans);
-    if (from_out != from_ans) return Verdict::wrong;
+    if (from_out != from_ans) return RuleVerdict::wrong;
     if (from_out == end_mark) return right_unless_failed(out, ans);
   }
 }
 
 }  // namespace
 
-Verdict lines_text_nowhite(Reader& out, Reader& ans) {
+RuleVerdict lines_text_nowhite(Reader& out, Reader& ans) {
   return compare_characters<next_visible, false, false>(out, ans);
 }
 
-Verdict line_text_nowhite(Reader& out, Reader& ans) {
+RuleVerdict line_text_nowhite(Reader& out, Reader& ans) {
   return compare_characters<next_visible_in_line, true, false>(out, ans);
 }
 
-Verdict lines_text_exact(Reader& out, Reader& ans) {
+RuleVerdict lines_text_exact(Reader& out, Reader& ans) {
   return compare_characters<next_non_line_feed, false, true>(out, ans);
 }
 
-Verdict line_text_exact(Reader& out, Reader& ans) { return compare_characters<next_byte, true, true>(out, ans); }
+RuleVerdict line_text_exact(Reader& out, Reader& ans) { return compare_characters<next_byte, true, true>(out, ans); }

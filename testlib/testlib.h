@@ -107,3 +107,7 @@ void set_verdict_handler(VerdictHandler handler);
 // writes them; a handler that reports in the library's place uses these.
 const char* verdict_prefix(TResult result);
 int verdict_exit_code(TResult result);
+
+// The report file's text for a verdict: the message alone, or with `xml`
+// the library's XML form, outcome and points included.
+std::string report_text(const Verdict& verdict, bool xml);

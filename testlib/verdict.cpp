@@ -69,18 +69,22 @@ std::string xml_escaped(const std::string& text) {
   return out;
 }
 
-std::string report_text(const Verdict& verdict) {
-  if (!report_xml) return verdict.message;
+}  // namespace
+
+std::string report_text(const Verdict& verdict, bool xml) {
+  if (!xml) return verdict.message;
   std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
   text += "<result outcome = \"" + std::string(outcome_of(verdict.result).report_name) + "\"";
   if (verdict.result == _points) text += " points = \"" + verdict.points + "\"";
   return text + ">" + xml_escaped(verdict.message) + "</result>\n";
 }
 
+namespace {
+
 bool write_report(const Verdict& verdict) {
   FILE* file = std::fopen(report_path.c_str(), "wb");
   if (file == nullptr) return false;
-  const std::string text = report_text(verdict);
+  const std::string text = report_text(verdict, report_xml);
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   return std::fclose(file) == 0 && written;
 }

@@ -5,19 +5,16 @@
 #include "instruction_set.h"
 #include "program.h"
 
-SourceMap source_map;
-std::vector<std::string> source_lines;
-
 std::string instruction_text(std::int32_t number) {
   char text[kInstructionTextBytes];
   return std::string(text, put_instruction_text(text, code[number]));
 }
 
-std::string instruction_place(std::int32_t number) {
+std::string instruction_place(const SourceView& view, std::int32_t number) {
   std::string text = std::to_string(number);
-  const SourcePlace* place = place_of(source_map, number);
+  const SourcePlace* place = place_of(view.map, number);
   if (place == nullptr) return text;
-  text += " at " + source_map.source_name + ":" + std::to_string(place->line) + ":" + std::to_string(place->column);
+  text += " at " + view.map.source_name + ":" + std::to_string(place->line) + ":" + std::to_string(place->column);
   if (!place->labels.empty()) {
     text += " (";
     for (std::size_t i = 0; i < place->labels.size(); ++i) text += (i ? " " : "") + place->labels[i];
@@ -26,21 +23,21 @@ std::string instruction_place(std::int32_t number) {
   return text;
 }
 
-std::string source_line_of(std::int32_t number) {
-  const SourcePlace* place = place_of(source_map, number);
-  if (place == nullptr || static_cast<std::size_t>(place->line) > source_lines.size()) return {};
-  return source_lines[place->line - 1];
+std::string source_line_of(const SourceView& view, std::int32_t number) {
+  const SourcePlace* place = place_of(view.map, number);
+  if (place == nullptr || static_cast<std::size_t>(place->line) > view.lines.size()) return {};
+  return view.lines[place->line - 1];
 }
 
-std::string cell_text(std::int32_t address) {
-  const std::string name = cell_name(source_map, address);
+std::string cell_text(const SourceView& view, std::int32_t address) {
+  const std::string name = cell_name(view.map, address);
   return name.empty() ? std::to_string(address) : std::to_string(address) + " (" + name + ")";
 }
 
-std::int32_t instruction_by_reference(const std::string& reference) {
+std::int32_t instruction_by_reference(const SourceView& view, const std::string& reference) {
   std::int32_t number = 0;
   const char* end = reference.data() + reference.size();
   const auto [rest, status] = std::from_chars(reference.data(), end, number);
   if (status == std::errc() && rest == end) return number >= 1 && number <= code_l ? number : 0;
-  return instruction_of_label(source_map, reference);
+  return instruction_of_label(view.map, reference);
 }

@@ -1,17 +1,15 @@
 #include "options.h"
 
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-#include "program_source.h"
+#include "tracer_error.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char kUsage[] =
     "usage: trace [options] PROGRAM                        as run: standard input and output\n"
     "       trace [options] --scorer INPUT OUTPUT [ANSWER] as scorer: the contestant's OUTPUT is read\n"
     "options:\n"
@@ -32,7 +30,7 @@ std::uint64_t step_count(const char* text) {
   std::uint64_t n = 0;
   const char* end = text + std::strlen(text);
   const auto [rest, status] = std::from_chars(text, end, n);
-  if (status != std::errc() || rest != end || end == text) tracer_error("--limit takes a number of steps");
+  if (status != std::errc() || rest != end || end == text) throw TracerError("--limit takes a number of steps");
   return n;
 }
 
@@ -40,17 +38,12 @@ void set_range(Options& o, std::string_view range) {
   const std::size_t colon = range.find(':');
   o.trace_first = range.substr(0, colon);
   o.trace_last = colon == std::string_view::npos ? o.trace_first : std::string(range.substr(colon + 1));
-  if (o.trace_first.empty() || o.trace_last.empty()) tracer_error("--only takes A or A:B");
+  if (o.trace_first.empty() || o.trace_last.empty()) throw TracerError("--only takes A or A:B");
 }
 
 }  // namespace
 
-void tracer_error(const std::string& message) {
-  remove_temporary_program();
-  std::fflush(stdout);
-  std::fprintf(stderr, "trace: %s\n", message.c_str());
-  std::exit(kTracerErrorStatus);
-}
+const char* usage_text() { return kUsage; }
 
 Options parse_options(int argc, char* argv[]) {
   Options o;
@@ -59,12 +52,12 @@ Options parse_options(int argc, char* argv[]) {
     const std::string_view arg = argv[i];
     // The option's value, which must follow it.
     const auto value = [&]() -> const char* {
-      if (i + 1 >= argc) tracer_error(std::string(arg) + " needs a value");
+      if (i + 1 >= argc) throw TracerError(std::string(arg) + " needs a value");
       return argv[++i];
     };
     if (arg == "--help") {
-      std::fputs(kUsage, stdout);
-      std::exit(0);
+      o.help = true;
+      return o;
     } else if (arg == "--scorer") {
       o.mode = RunAs::scorer;
     } else if (arg == "--input") {
@@ -86,8 +79,7 @@ Options parse_options(int argc, char* argv[]) {
     } else if (arg == "--stop-at") {
       o.stop_at = value();
     } else if (arg.size() > 1 && arg[0] == '-') {
-      std::fputs(kUsage, stderr);
-      tracer_error("unknown option " + std::string(arg));
+      throw TracerError("unknown option " + std::string(arg), true);
     } else {
       files.emplace_back(arg);
     }
@@ -95,12 +87,12 @@ Options parse_options(int argc, char* argv[]) {
   const std::size_t wanted_min = o.mode == RunAs::scorer ? 2 : 1;
   const std::size_t wanted_max = o.mode == RunAs::scorer ? 3 : 1;
   if (files.size() < wanted_min || files.size() > wanted_max) {
-    std::fputs(kUsage, stderr);
-    tracer_error(o.mode == RunAs::scorer ? "--scorer takes INPUT OUTPUT [ANSWER]" : "one PROGRAM file expected");
+    throw TracerError(o.mode == RunAs::scorer ? "--scorer takes INPUT OUTPUT [ANSWER]" : "one PROGRAM file expected",
+                      true);
   }
   if (o.mode == RunAs::scorer && !(o.input_file.empty() && o.output_file.empty()))
-    tracer_error("--input and --output are for a run as run; as scorer the machine reads OUTPUT");
-  if (!o.map_file.empty() && o.assembly) tracer_error("--map is for machine text, --asm for assembly: not both");
+    throw TracerError("--input and --output are for a run as run; as scorer the machine reads OUTPUT");
+  if (!o.map_file.empty() && o.assembly) throw TracerError("--map is for machine text, --asm for assembly: not both");
   o.program = files[0];
   if (o.mode == RunAs::scorer) {
     o.contestant_output = files[1];

@@ -7,6 +7,7 @@
 enum class RunAs { run, scorer };
 
 struct Options {
+  bool help = false;  // --help: nothing else is read
   RunAs mode = RunAs::run;
   std::string program;            // as run: the program file; as scorer: the test's input file
   std::string contestant_output;  // as scorer: the machine's input
@@ -23,11 +24,8 @@ struct Options {
   std::string stop_at;
 };
 
-// Reads the command line; a malformed one ends the process with the usage text.
+// Reads the command line; a malformed one throws a TracerError that asks for
+// the usage text.
 Options parse_options(int argc, char* argv[]);
 
-// The tracer's own errors (not verdicts of the machine): message on standard
-// error, exit status 4.
-[[noreturn]] void tracer_error(const std::string& message);
-
-constexpr int kTracerErrorStatus = 4;
+const char* usage_text();

@@ -1,15 +1,12 @@
 #include "program_source.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "assembler.h"
-#include "describe.h"
 #include "program.h"
+#include "tracer_error.h"
 
 namespace {
 
@@ -18,90 +15,70 @@ std::string directory_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void split_into_source_lines(const std::string& text) {
+std::vector<std::string> source_lines(const std::string& text) {
+  std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    source_lines.push_back(line);
+    lines.push_back(line);
   }
+  return lines;
 }
 
-// The source's lines, for showing them; a source that cannot be read shows none.
-void read_source_lines(const std::string& path) {
+// A source that cannot be read shows no lines.
+std::vector<std::string> read_source_lines(const std::string& path) {
   std::string text;
-  if (read_whole_file(path, text)) split_into_source_lines(text);
+  return read_whole_file(path, text) ? source_lines(text) : std::vector<std::string>();
 }
 
-void read_map(const std::string& map_file) {
+SourceView read_map(const std::string& map_file) {
+  SourceView view;
   std::string text, error;
-  if (!read_whole_file(map_file, text)) tracer_error("cannot read the map " + map_file);
-  if (!parse_map(text, source_map, error)) tracer_error("map " + map_file + ": " + error);
+  if (!read_whole_file(map_file, text)) throw TracerError("cannot read the map " + map_file);
+  if (!parse_map(text, view.map, error)) throw TracerError("map " + map_file + ": " + error);
   // The map names the source as the assembler was given it: from where it
   // ran, or, as often, beside the map.
-  const std::string& source = source_map.source_name;
-  if (source.empty()) return;
+  const std::string& source = view.map.source_name;
+  if (source.empty()) return view;
   std::ifstream probe(source);
-  read_source_lines(probe || source[0] == '/' ? source : directory_of(map_file) + source);
+  view.lines = read_source_lines(probe || source[0] == '/' ? source : directory_of(map_file) + source);
+  return view;
 }
 
-std::string temporary_program;
-
-// The parser reads machine text from a file: the assembler's goes into one
-// of the tracer's own, removed as soon as the parser has it open.
-std::string assembled(const std::string& source_file) {
-  std::string source, error;
-  if (!read_whole_file(source_file, source)) tracer_error("cannot read the source " + source_file);
-  const AssemblyResult result = assemble(source_file, source);
+void assemble_into(const std::string& source_file, ProgramSource& program) {
+  std::string source;
+  if (!read_whole_file(source_file, source)) throw TracerError("cannot read the source " + source_file);
+  AssemblyResult result = assemble(source_file, source);
   std::fputs(result.diagnostics.c_str(), stderr);
-  if (!result.ok) tracer_error(source_file + " does not assemble");
-  if (!parse_map(result.map_text, source_map, error)) tracer_error("the assembler's map: " + error);
-  split_into_source_lines(source);
-
-  const char* dir = std::getenv("TMPDIR");
-  std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/trace-XXXXXX";
-  const int fd = ::mkstemp(path.data());
-  if (fd < 0) tracer_error("cannot make a file for the machine text in " + path);
-  temporary_program = path;
-  const std::string& text = result.machine_text;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
+  if (!result.ok) throw TracerError(source_file + " does not assemble");
+  program.view.map = std::move(result.map);
+  program.view.lines = source_lines(source);
+  if (program.assembled.make(result.machine_text)) {
+    program.machine_text_file = program.assembled.path();
+    return;
   }
-  if (::close(fd) != 0 || done != text.size()) {
-    remove_temporary_program();
-    tracer_error("cannot write the machine text to " + path);
-  }
-  return path;
+  if (program.assembled.path().empty())
+    throw TracerError("cannot make a file for the machine text in " + program.assembled.attempted());
+  throw TracerError("cannot write the machine text to " + program.assembled.attempted());
 }
 
 }  // namespace
 
-bool read_whole_file(const std::string& path, std::string& content) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  content = buffer.str();
-  return !in.bad();
+ProgramSource prepare_program(const Options& options) {
+  ProgramSource program;
+  if (options.assembly) {
+    assemble_into(options.program, program);
+    return program;
+  }
+  if (!options.map_file.empty()) program.view = read_map(options.map_file);
+  program.machine_text_file = options.program;
+  return program;
 }
 
-std::string prepare_program(const Options& options) {
-  if (options.assembly) return assembled(options.program);
-  if (!options.map_file.empty()) read_map(options.map_file);
-  return options.program;
-}
-
-void remove_temporary_program() {
-  if (!temporary_program.empty()) std::remove(temporary_program.c_str());
-  temporary_program.clear();
-}
-
-void check_map_fits(const Options& options) {
+void check_map_fits(const Options& options, const SourceView& view) {
   if (options.map_file.empty()) return;
-  const std::size_t described = source_map.places.size();
+  const std::size_t described = view.map.places.size();
   if (described != static_cast<std::size_t>(code_l))
-    tracer_error("map " + options.map_file + " describes " + std::to_string(described) +
-                 " instructions, the program has " + std::to_string(code_l));
+    throw TracerError("map " + options.map_file + " describes " + std::to_string(described) +
+                      " instructions, the program has " + std::to_string(code_l));
 }

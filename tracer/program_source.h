@@ -1,18 +1,23 @@
 // Where the program comes from: plain machine text, machine text with the
 // assembler's map, or assembly source. Whatever the form, the parser reads
-// machine text from a file, and the map and the source lines go to describe.h.
+// machine text from a file; an assembly's goes into a temporary file.
 #pragma once
 
 #include <string>
 
+#include "describe.h"
 #include "options.h"
+#include "temporary_file.h"
 
-// Reads the map or assembles the source; returns the path of the machine text
-// to parse. A map or source that cannot be used ends the process (tracer_error).
-std::string prepare_program(const Options& options);
-// Once the parser's stream is open: removes a machine text the tracer wrote.
-void remove_temporary_program();
-// Once the program is parsed: the map must describe exactly its instructions.
-void check_map_fits(const Options& options);
+struct ProgramSource {
+  std::string machine_text_file;  // the file for the parser to read
+  SourceView view;                // the map and the source's lines, when there are any
+  TemporaryFile assembled;        // holds the machine text of an assembly
+};
 
-bool read_whole_file(const std::string& path, std::string& content);
+// Reads the map or assembles the source. A map or source that cannot be used
+// throws a TracerError.
+ProgramSource prepare_program(const Options& options);
+// Once the program is parsed: a map given must describe exactly its
+// instructions, or a TracerError is thrown.
+void check_map_fits(const Options& options, const SourceView& view);

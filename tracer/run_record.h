@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "reference_loop.h"
@@ -15,6 +16,5 @@ struct RunRecord {
   std::int32_t steps = 0;
   std::int32_t instruction = 0;
   std::vector<std::uint64_t> executed;  // executed[n]: steps that ran instruction n
+  std::optional<int> ok_lines;          // as scorer: the "ok" lines the machine printed
 };
-
-extern RunRecord run_record;

@@ -14,32 +14,34 @@
 #include "memory.h"
 #include "program.h"
 #include "reference_loop.h"
-#include "run_record.h"
-#include "summary.h"
 
 namespace {
+
+// Thrown by the observer when the run reaches the instruction to stop at.
+struct StopReached {};
 
 // Counts every step for the summary; traces the steps the settings ask for.
 class StepTracer final : public StepObserver {
  public:
-  explicit StepTracer(const TraceSettings& settings) : settings_(settings) {
-    run_record.executed.assign(code_l + 1, 0);
+  StepTracer(const TraceSettings& settings, const SourceView& view, RunRecord& record)
+      : settings_(settings), view_(view), record_(record) {
+    record_.executed.assign(code_l + 1, 0);
     if (!settings.trace) return;
     heads_.resize(code_l + 1);
     for (std::int32_t n = 1; n <= code_l; ++n)
-      heads_[n] = " instr " + instruction_place(n) + ": " + instruction_text(n);
+      heads_[n] = " instr " + instruction_place(view, n) + ": " + instruction_text(n);
   }
 
   void step_started(std::int32_t step, std::int32_t instruction) override {
     end_line();
-    run_record.steps = step;
-    run_record.instruction = instruction;
-    ++run_record.executed[instruction];
+    record_.steps = step;
+    record_.instruction = instruction;
+    ++record_.executed[instruction];
     if (instruction == settings_.stop_at) {
       // The step has not run: it is not counted as executed.
-      run_record.steps = step - 1;
-      --run_record.executed[instruction];
-      finish_stopped();
+      record_.steps = step - 1;
+      --record_.executed[instruction];
+      throw StopReached{};
     }
     if (!settings_.trace || traced_ >= settings_.limit) return;
     if (instruction < settings_.first || instruction > settings_.last) return;
@@ -110,8 +112,8 @@ class StepTracer final : public StepObserver {
   // "12" or "12(total)".
   void append_cell(std::int32_t address) {
     append_number(address);
-    if (source_map.cells.empty()) return;
-    const std::string name = cell_name(source_map, address);
+    if (view_.map.cells.empty()) return;
+    const std::string name = cell_name(view_.map, address);
     if (!name.empty()) line_ += "(" + name + ")";
   }
 
@@ -125,6 +127,8 @@ class StepTracer final : public StepObserver {
   }
 
   const TraceSettings& settings_;
+  const SourceView& view_;
+  RunRecord& record_;
   std::vector<std::string> heads_;  // heads_[n]: how a trace line of instruction n begins
   std::uint64_t traced_ = 0;
   // The line of the step running, written out when the step is over.
@@ -132,16 +136,11 @@ class StepTracer final : public StepObserver {
   bool line_open_ = false;
 };
 
-StepTracer* active_tracer = nullptr;
-
-// An untraced run goes without an observer, at the reference loop's full
-// speed; its outcome tells how a fault came about. Only the summaries that
-// need more (the counts of an exhausted budget, the step whose input was
-// rejected) run the program again, observed, on the same input, which the
-// first run keeps as the values the machine read.
-class RecordingIo final : public MachineIo {
+// An untraced run keeps the values the machine read, for a second run that
+// learns what the first could not tell without an observer.
+class InputKeepingIo final : public MachineIo {
  public:
-  explicit RecordingIo(MachineIo& io) : io_(io) {}
+  explicit InputKeepingIo(MachineIo& io) : io_(io) {}
   char read_char() override {
     const char c = io_.read_char();
     inputs.push_back(c);
@@ -181,47 +180,64 @@ class ReplayIo final : public MachineIo {
   std::size_t next_ = 0;
 };
 
-RecordingIo* unobserved_run = nullptr;
-
 // Runs the program again from a fresh memory, counting its steps.
-void replay(const std::vector<std::int32_t>& inputs) {
+void replay(const std::vector<std::int32_t>& inputs, const SourceView& view, RunRecord& record) {
   std::memset(data, 0, sizeof data);
   const TraceSettings counting;
-  StepTracer counter(counting);
+  StepTracer counter(counting, view, record);
   ReplayIo io(inputs);
   run_reference(io, counter);
 }
 
-}  // namespace
-
-void traced_run(MachineIo& io, const TraceSettings& settings) {
-  if (!settings.trace && settings.stop_at == 0) {
-    RecordingIo recording(io);
-    unobserved_run = &recording;
-    run_record.outcome = run_reference(recording);
-    unobserved_run = nullptr;
-    run_record.ended = true;
-    run_record.steps = run_record.outcome.steps;
-    run_record.instruction = run_record.outcome.instruction;
-    if (run_record.outcome.end == RunEnd::BudgetExhausted) replay(recording.inputs);
-  } else {
-    StepTracer tracer(settings);
-    active_tracer = &tracer;
-    run_record.outcome = run_reference(io, tracer);
-    run_record.ended = true;
-    active_tracer = nullptr;
+// Sets run.complete_cut_record for as long as the loop runs, however it ends.
+class CutRecordHook {
+ public:
+  CutRecordHook(TraceRun& run, std::function<void()> complete) : run_(run) {
+    run_.complete_cut_record = std::move(complete);
   }
-  end_with_verdict(run_record.outcome);
+  CutRecordHook(const CutRecordHook&) = delete;
+  CutRecordHook& operator=(const CutRecordHook&) = delete;
+  ~CutRecordHook() { run_.complete_cut_record = nullptr; }
+
+ private:
+  TraceRun& run_;
+};
+
+void untraced_run(TraceRun& run, MachineIo& io) {
+  RunRecord& record = run.record;
+  InputKeepingIo keeping(io);
+  {
+    const CutRecordHook hook(run, [&] {
+      try {
+        replay(keeping.inputs, run.view, record);
+      } catch (const InputRejected&) {
+        // The observer has seen the step that read it.
+      }
+    });
+    record.outcome = run_reference(keeping);
+  }
+  record.ended = true;
+  record.steps = record.outcome.steps;
+  record.instruction = record.outcome.instruction;
+  if (record.outcome.end == RunEnd::BudgetExhausted) replay(keeping.inputs, run.view, record);
 }
 
-void explain_cut_run() {
-  if (active_tracer != nullptr) active_tracer->end_line();
-  if (unobserved_run == nullptr) return;
-  RecordingIo& recording = *unobserved_run;
-  unobserved_run = nullptr;
+void observed_run(TraceRun& run, MachineIo& io, const TraceSettings& settings) {
+  StepTracer tracer(settings, run.view, run.record);
+  const CutRecordHook hook(run, [&] { tracer.end_line(); });
   try {
-    replay(recording.inputs);
-  } catch (const InputRejected&) {
-    // The observer has seen the step that read it.
+    run.record.outcome = run_reference(io, tracer);
+    run.record.ended = true;
+  } catch (const StopReached&) {
+    run.record.stopped = true;
   }
+}
+
+}  // namespace
+
+void traced_run(TraceRun& run, MachineIo& io, const TraceSettings& settings) {
+  if (!settings.trace && settings.stop_at == 0)
+    untraced_run(run, io);
+  else
+    observed_run(run, io, settings);
 }

@@ -1,9 +1,11 @@
-// Runs the program on the reference loop with the tracer watching every step.
+// Runs the program on the reference loop and records the run; with --trace,
+// a line per step on standard error.
 #pragma once
 
 #include <cstdint>
 
 #include "machine_io.h"
+#include "trace_run.h"
 
 struct TraceSettings {
   bool trace = false;
@@ -13,12 +15,12 @@ struct TraceSettings {
   std::int32_t stop_at = 0;  // 0: run to the end
 };
 
-// Untraced, the fast loop of scorer and run does the run; traced, the
-// reference loop. Returns when the program halts. Every other end raises its verdict (and
-// so reaches finish_with_verdict) or stops the run at settings.stop_at.
-void traced_run(MachineIo& io, const TraceSettings& settings);
-
-// When a verdict cuts the run short, before the summary: ends the line of the
-// step that was running, or, for an untraced run, runs the program again on
-// the reference loop with the same input to learn how it ended.
-void explain_cut_run();
+// Returns when the loop has ended or the run reached settings.stop_at, with
+// run.record filled; it raises no verdict of its own. A verdict of the
+// binding inside a step (rejected input) leaves run.complete_cut_record to
+// end the step's trace line or, for an untraced run, to run the program
+// again on the same input to learn how far it came.
+//
+// Untraced, the reference loop runs without an observer; only the counts of
+// an exhausted budget need a second, observed run.
+void traced_run(TraceRun& run, MachineIo& io, const TraceSettings& settings);

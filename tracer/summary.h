@@ -1,20 +1,16 @@
-// The end of every run: a summary on standard error, then the lines that run
-// or scorer would have written, then the exit status they would have given.
+// The summary of a run, as the tracer writes it on standard error at the end:
+// how the run ended and where, in the setter's terms.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
+#include <span>
+#include <string>
 
-#include "options.h"
+#include "describe.h"
+#include "run_record.h"
 #include "testlib.h"
 
-// How the run is judged: as run or as scorer.
-void set_judged_as(RunAs mode);
-// From here on a scorer would write a score line at its end.
-void expect_score_line();
-
-// The library's verdict handler: every verdict of the run ends here.
-[[noreturn]] void finish_with_verdict(const Verdict& verdict);
-// A halt as run: nothing more is judged.
-[[noreturn]] void finish_with_halt();
-// The run was stopped at a chosen instruction: the summary with the machine's state.
-[[noreturn]] void finish_stopped();
+// `verdict` is the verdict that ended the run, or nullptr for a halt as run or
+// a stop; `memory` the machine's cells, shown for a run stopped at an instruction.
+std::string summary_text(const RunRecord& record, const SourceView& view, const Verdict* verdict,
+                         std::span<const std::int32_t> memory);

@@ -135,6 +135,8 @@ check_protocols() { # label checker in out ans
     status=$?
     if [[ $kind == fail ]]; then
       [[ $status != 42 && $status != 43 ]] || fail "$label: Kattis gave $status for a failed check"
+      same "$label: Kattis score.txt of a failed check (scale $scale)" "$(cat "$feedback/score.txt")" \
+        "$( ((scale == 1)) && fraction 0 || echo 0)"
       continue
     fi
     local want_score=$score

@@ -169,17 +169,103 @@ TEST(Map, GivesEachInstructionItsPositionAndLabelsAndEachNamedCell) {
             "c\tbuf\t100\t4\n");
 }
 
+// The tracer takes the map in memory: the same places, labels and cells as the text.
+TEST(Map, InMemoryHoldsWhatTheTextSays) {
+  const AssemblyResult r = assemble("m.asm", ".array buf 2 at 7\nstart: top: putc @ 1\n  halt\n");
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  EXPECT_EQ(r.map.source_name, "m.asm");
+  ASSERT_EQ(r.map.places.size(), 2u);
+  EXPECT_EQ(r.map.places[0].line, 2);
+  EXPECT_EQ(r.map.places[0].column, 13);
+  EXPECT_EQ(r.map.places[0].labels, (std::vector<std::string>{"start", "top"}));
+  EXPECT_EQ(r.map.places[1].line, 3);
+  EXPECT_EQ(r.map.places[1].column, 3);
+  EXPECT_TRUE(r.map.places[1].labels.empty());
+  ASSERT_EQ(r.map.cells.size(), 1u);
+  EXPECT_EQ(r.map.cells[0].name, "buf");
+  EXPECT_EQ(r.map.cells[0].address, 7);
+  EXPECT_EQ(r.map.cells[0].length, 2);
+  EXPECT_EQ(r.map_text, "regmachine-map 1\nf\tm.asm\ni\t1\t2\t13\tstart top\ni\t2\t3\t3\t\nc\tbuf\t7\t2\n");
+}
+
 TEST(Map, IsMadeOnlyWhenAsked) {
   const AssemblyResult r = assemble("p.txt", "halt\n", false);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.machine_text, "if @ 1 @ -1\n");
   EXPECT_EQ(r.map_text, "");
+  EXPECT_TRUE(r.map.places.empty());
 }
 
 TEST(Map, OfPlainMachineText) {
   const AssemblyResult r = assemble("p.txt", "putc @ 1 putc\n @ 2\n");
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.map_text, "regmachine-map 1\nf\tp.txt\ni\t1\t1\t1\t\ni\t2\t1\t10\t\n");
+}
+
+// --- the map's file format ---
+
+SourceMap two_instructions_and_cells() {
+  SourceMap map;
+  map.source_name = "dir/s.asm";
+  map.places = {{1, 3, {"start", "again"}}, {2, 1, {}}};
+  map.cells = {{"n", 0, 1}, {"buf", 8388600, 8}};
+  return map;
+}
+
+constexpr const char* kTwoInstructionsAndCells =
+    "regmachine-map 1\nf\tdir/s.asm\ni\t1\t1\t3\tstart again\ni\t2\t2\t1\t\nc\tn\t0\t1\nc\tbuf\t8388600\t8\n";
+
+TEST(MapFormat, WritesAHeaderAndARecordALine) {
+  EXPECT_EQ(map_text(two_instructions_and_cells()), kTwoInstructionsAndCells);
+  EXPECT_EQ(map_text(SourceMap{}), "regmachine-map 1\nf\t\n");
+}
+
+TEST(MapFormat, ReadsWhatItWrites) {
+  SourceMap map;
+  std::string error;
+  ASSERT_TRUE(parse_map(kTwoInstructionsAndCells, map, error)) << error;
+  EXPECT_EQ(map.source_name, "dir/s.asm");
+  ASSERT_EQ(map.places.size(), 2u);
+  EXPECT_EQ(map.places[0].line, 1);
+  EXPECT_EQ(map.places[0].column, 3);
+  EXPECT_EQ(map.places[0].labels, (std::vector<std::string>{"start", "again"}));
+  EXPECT_TRUE(map.places[1].labels.empty());
+  ASSERT_EQ(map.cells.size(), 2u);
+  EXPECT_EQ(map.cells[1].name, "buf");
+  EXPECT_EQ(map.cells[1].address, 8388600);
+  EXPECT_EQ(map.cells[1].length, 8);
+  EXPECT_EQ(map_text(map), kTwoInstructionsAndCells);
+}
+
+TEST(MapFormat, RefusesAMalformedMapNamingTheLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "line 1: the map is empty"},
+      {"regmachine-map 2\n", "line 1: not a map (it must begin with \"regmachine-map 1\")"},
+      {"regmachine-map 1\n\ni\t2\t1\t1\t\n", "line 3: instruction 2 out of order"},
+      {"regmachine-map 1\ni\t1\t0\t1\t\n", "line 2: line and column start at 1"},
+      {"regmachine-map 1\nc\tx\t1\t0\n", "line 2: address or length out of range"},
+      {"regmachine-map 1\nf\ta\tb\n", "line 2: an f record has one field"},
+      {"regmachine-map 1\nx\n", "line 2: unknown record \"x\""},
+  };
+  for (const auto& [text, expected] : cases) {
+    SourceMap map;
+    std::string error;
+    EXPECT_FALSE(parse_map(text, map, error)) << text;
+    EXPECT_EQ(error, expected) << text;
+  }
+}
+
+TEST(MapFormat, NamesPlacesLabelsAndCells) {
+  const SourceMap map = two_instructions_and_cells();
+  ASSERT_NE(place_of(map, 2), nullptr);
+  EXPECT_EQ(place_of(map, 2)->line, 2);
+  EXPECT_EQ(place_of(map, 0), nullptr);
+  EXPECT_EQ(place_of(map, 3), nullptr);
+  EXPECT_EQ(instruction_of_label(map, "again"), 1);
+  EXPECT_EQ(instruction_of_label(map, "nowhere"), 0);
+  EXPECT_EQ(cell_name(map, 0), "n");
+  EXPECT_EQ(cell_name(map, 8388603), "buf+3");
+  EXPECT_EQ(cell_name(map, 1), "");
 }
 
 // --- diagnostics ---
@@ -192,6 +278,7 @@ TEST_P(Diagnostic, IsReportedInTheCompilersForm) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.machine_text, "");
   EXPECT_EQ(r.map_text, "");
+  EXPECT_TRUE(r.map.source_name.empty() && r.map.places.empty() && r.map.cells.empty());
   EXPECT_EQ(r.diagnostics, c.expected);
 }
 
@@ -266,6 +353,16 @@ INSTANTIATE_TEST_SUITE_P(
              "d.asm:1:12: error: unexpected '2' after the directive\n.const N 1 2\n           ^\n"},
         Case{"NotAConstantAbove", ".array t N\n.const N 2\n",
              "d.asm:1:10: error: 'N' is not a constant defined above; only those can be used here\n.array t N\n"
+             "         ^\n"},
+        // A constant's value is judged name by name, a resolved value's up to its first unknown name.
+        Case{"EveryNameThatIsNoConstant", ".cell c\n.const N c+M\n",
+             "d.asm:2:10: error: 'c' is not a constant defined above; only those can be used here\n.const N c+M\n"
+             "         ^\n"
+             "d.asm:2:12: error: 'M' is not a constant defined above; only those can be used here\n.const N c+M\n"
+             "           ^\n"},
+        Case{"FirstUnknownNameOfAValue", "jmp @ a+b\n", "d.asm:1:7: error: unknown name 'a'\njmp @ a+b\n      ^\n"},
+        Case{"ConstantSumOutside32Bits", ".const A -2147483648\n.const B A-1\n",
+             "d.asm:2:10: error: value -2147483649 is outside 32 bits (-2147483648 to 2147483647)\n.const B A-1\n"
              "         ^\n"},
         Case{"EmptyArray", ".array t 0\n", "d.asm:1:10: error: an array has at least 1 cell\n.array t 0\n         ^\n"},
         Case{"ArrayWithoutLength", ".array t at 5\n",

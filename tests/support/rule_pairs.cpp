@@ -27,10 +27,10 @@ bool fast_verdict(const RulePair& rule, std::string_view out, std::string_view a
   const MemoryFile ans_file(ans.data(), ans.size());
   if (!open_reader(out_reader, out_file.path().c_str()) || !open_reader(ans_reader, ans_file.path().c_str()))
     std::abort();
-  Verdict verdict = rule.fast(out_reader, ans_reader);
+  RuleVerdict verdict = rule.fast(out_reader, ans_reader);
   close(out_reader.fd);
   close(ans_reader.fd);
-  return verdict == Verdict::right;
+  return verdict == RuleVerdict::right;
 }
 
 bool literal_verdict(const RulePair& rule, std::string_view out, std::string_view ans) {

@@ -12,7 +12,7 @@
 // byte strings in-process, for the differential test and the fuzz target.
 struct RulePair {
   const char* name;
-  Verdict (*fast)(Reader& out, Reader& ans);
+  RuleVerdict (*fast)(Reader& out, Reader& ans);
   bool (*literal)(FILE* out, FILE* ans);
   bool on_integers;
 };

@@ -8,7 +8,7 @@ namespace {
 constexpr std::string_view kMessageKey = "message: ";
 constexpr std::string_view kScoreKey = "score: ";
 
-std::string shown(const std::string& s) {
+std::string escaped(const std::string& s) {
   std::string out;
   for (const unsigned char c : s) {
     if (c >= 32 && c < 127) {
@@ -23,7 +23,7 @@ std::string shown(const std::string& s) {
 }
 
 void compare(std::ostringstream& diff, const char* what, const std::string& real, const std::string& traced) {
-  if (real != traced) diff << what << ": real \"" << shown(real) << "\", tracer \"" << shown(traced) << "\"; ";
+  if (real != traced) diff << what << ": real \"" << escaped(real) << "\", tracer \"" << escaped(traced) << "\"; ";
 }
 
 std::vector<std::string> tracer_command(const std::vector<std::string>& options) {

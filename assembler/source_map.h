@@ -1,6 +1,14 @@
 // The assembler's map: where each instruction came from in the setter's
 // source, and the names of cells. It lets the tracer speak in source lines and
-// label names instead of instruction numbers and addresses.
+// label names instead of instruction numbers and addresses. Its file format
+// has its writer and its reader here, side by side:
+//
+//   regmachine-map 1
+//   f <TAB> the source file's name
+//   i <TAB> instruction number <TAB> line <TAB> column <TAB> labels, by spaces
+//   c <TAB> cell or array name <TAB> address <TAB> length
+//
+// an i line per instruction in order, a c line per named cell or array.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +34,13 @@ struct SourceMap {
   std::vector<NamedCells> cells;
 };
 
-// Reads the text of a map ("regmachine-map 1", then f, i and c records). On a
-// malformed map returns false and says why, naming the line.
+// The first line of every map file.
+constexpr std::string_view kMapHeader = "regmachine-map 1";
+
+// The map as its file holds it.
+std::string map_text(const SourceMap& map);
+// Reads the text of a map. On a malformed map returns false and says why,
+// naming the line.
 bool parse_map(std::string_view text, SourceMap& map, std::string& error);
 
 // Instruction n's place, or nullptr when the map has none for it.

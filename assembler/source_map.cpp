@@ -4,7 +4,11 @@
 
 namespace {
 
-constexpr std::string_view kHeader = "regmachine-map 1";
+// Room for the numbers of a record and their tabs: the line is put together
+// in it and appended at once.
+constexpr std::size_t kNumbersBytes = 64;
+
+char* put_number(char* out, std::int64_t n) { return std::to_chars(out, out + 20, n).ptr; }
 
 std::vector<std::string_view> fields_of(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -64,6 +68,45 @@ std::string read_record(const std::vector<std::string_view>& f, SourceMap& map) 
 
 }  // namespace
 
+std::string map_text(const SourceMap& map) {
+  std::string text(kMapHeader);
+  text += "\nf\t";
+  text += map.source_name;
+  text += '\n';
+  text.reserve(text.size() + map.places.size() * 20);
+  char numbers[kNumbersBytes];
+  for (std::size_t k = 0; k < map.places.size(); ++k) {
+    const SourcePlace& place = map.places[k];
+    char* end = numbers;
+    *end++ = 'i';
+    *end++ = '\t';
+    end = put_number(end, static_cast<std::int64_t>(k + 1));
+    *end++ = '\t';
+    end = put_number(end, place.line);
+    *end++ = '\t';
+    end = put_number(end, place.column);
+    *end++ = '\t';
+    text.append(numbers, end);
+    for (std::size_t l = 0; l < place.labels.size(); ++l) {
+      if (l != 0) text += ' ';
+      text += place.labels[l];
+    }
+    text += '\n';
+  }
+  for (const NamedCells& c : map.cells) {
+    text += "c\t";
+    text += c.name;
+    char* end = numbers;
+    *end++ = '\t';
+    end = put_number(end, c.address);
+    *end++ = '\t';
+    end = put_number(end, c.length);
+    *end++ = '\n';
+    text.append(numbers, end);
+  }
+  return text;
+}
+
 bool parse_map(std::string_view text, SourceMap& map, std::string& error) {
   map = SourceMap();
   int line_number = 0;
@@ -73,8 +116,8 @@ bool parse_map(std::string_view text, SourceMap& map, std::string& error) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++line_number;
     if (line_number == 1) {
-      if (line != kHeader) {
-        error = "line 1: not a map (it must begin with \"" + std::string(kHeader) + "\")";
+      if (line != kMapHeader) {
+        error = "line 1: not a map (it must begin with \"" + std::string(kMapHeader) + "\")";
         return false;
       }
       continue;

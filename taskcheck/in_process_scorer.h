@@ -1,0 +1,28 @@
+// scorer's check run in this process, many times over: the test's program is
+// parsed once, and each output is judged by the same library calls, the same
+// fast loop and the same count of "ok" lines as a scorer process would make.
+// The machine's tables are process-wide: one judge per process.
+#pragma once
+
+#include <string>
+
+class InProcessScorer {
+ public:
+  InProcessScorer() = default;
+  ~InProcessScorer();
+  InProcessScorer(const InProcessScorer&) = delete;
+  InProcessScorer& operator=(const InProcessScorer&) = delete;
+
+  // Parses the program; false with `error` when it cannot be judged by.
+  // `scratch_file` is a file of this process's own, where each output is put
+  // for the library's reader.
+  bool load(const std::string& program_file, const std::string& scratch_file, std::string& error);
+  // True when scorer would end with exit code 0 and score 10.
+  bool full_marks(const std::string& output);
+
+ private:
+  bool put_output(const std::string& output);
+
+  std::string scratch_file_;
+  int scratch_fd_ = -1;  // open for writing as long as the judge lives
+};

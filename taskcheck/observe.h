@@ -1,0 +1,33 @@
+// Runs one check of a task as its program would be run by a judge or a
+// setter, and sees what it leaves: the exit code and the content, which is
+// the eval record for scorer and the comparators, standard output then
+// standard error for run and trace. A report that scorer writes into the task
+// folder is written elsewhere, and follows the record as a line "report: "
+// with its bytes escaped, or "no report" when scorer wrote none.
+#pragma once
+
+#include <string>
+
+#include "scratch_dir.h"
+#include "task_file.h"
+
+enum class CheckKind {
+  record,   // scorer and the seven comparators: the content is the eval record
+  console,  // run: <program> [<standard input>]; standard output, then standard error
+  trace,    // trace with its own arguments; it must leave no record
+};
+
+// False for a program name that no check can name.
+bool check_kind_of(const std::string& program, CheckKind& kind);
+
+struct Observation {
+  int exit_code = -1;   // -1 when the program did not exit normally
+  std::string content;  // meaningful when `problem` is empty
+  std::string problem;  // why the check fails whatever it expects; empty if none
+};
+
+// The record goes to a path of this check's own in `scratch`, named by `tag`
+// (unique among the checks that share the folder) and given to the program
+// in EVAL_RECORD: the check never meets /tmp/_eval.score nor any other check.
+Observation observe(const Block& block, const std::string& folder, const std::string& executable,
+                    const ScratchDir& scratch, const std::string& tag);

@@ -1,0 +1,21 @@
+// What a task folder is: a folder with an expected.txt, its program
+// (program.asm or program.txt), the outputs the checks judge (*.out) and the
+// files they name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TaskFolder {
+  std::string path;  // as it can be opened
+  std::string name;  // as it is shown: relative to what the user named
+};
+
+// The folder itself if it holds an expected.txt, then each folder directly
+// under it that holds one, in byte order of their names.
+std::vector<TaskFolder> task_folders(const std::string& path);
+
+// The names of the *.out files of a folder, in byte order.
+std::vector<std::string> output_files(const std::string& folder);
+
+constexpr const char* kTaskFile = "expected.txt";

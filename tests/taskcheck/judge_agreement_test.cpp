@@ -1,0 +1,67 @@
+// The in-process judge of the search against the real scorer: on mutants of
+// the bundled examples' right outputs, full marks from one exactly when from
+// the other.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "example_names.h"
+#include "in_process_scorer.h"
+#include "mutants.h"
+#include "process.h"
+
+namespace {
+
+bool scorer_gives_full_marks(const std::string& program, const std::string& output, const TempDir& dir) {
+  const std::string file = dir.write("mutant.out", output);
+  const std::string record = dir.path("record");
+  const ProcessResult r = run_process({SCORER, program, file, program}, {}, 60, RecordPlace{record, {}});
+  const std::string text = read_file(record);
+  return r.exit_code == 0 && text.size() >= 3 && text.compare(text.size() - 3, 3, "10\n") == 0;
+}
+
+class JudgeAgreement : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(JudgeAgreement, FullMarksExactlyWhenScorerGivesThem) {
+  const std::string task = std::string(EXAMPLES_DIR) + "/" + GetParam();
+  const std::string program = task + "/program.txt";
+  TempDir dir;
+  InProcessScorer judge;
+  std::string error;
+  ASSERT_TRUE(judge.load(program, dir.path("scratch"), error)) << error;
+  const std::string right = read_file(task + "/right.out");
+  int survivors = 0, judged = 0;
+  for (const Mutant& m : mutants_of(right, 11, 80)) {
+    const bool full = judge.full_marks(m.bytes);
+    EXPECT_EQ(full, scorer_gives_full_marks(program, m.bytes, dir)) << m.kind;
+    survivors += full;
+    ++judged;
+  }
+  // Both answers occur, or the agreement says little.
+  EXPECT_GT(survivors, 0);
+  EXPECT_LT(survivors, judged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, JudgeAgreement,
+                         ::testing::Values("squares", "pair-sums", "alphabet", "fibonacci", "temperatures"),
+                         [](const auto& info) { return example_test_name(info.param); });
+
+// A run that writes memory leaves none of it to the next: the judge of a
+// checker that refuses any cell left non-zero gives the same answer twice.
+TEST(JudgeMemory, EachRunStartsOnZeroMemory) {
+  TempDir dir;
+  // Reads n; full marks when cell 1000 is still 0 at the start, and then
+  // leaves n in it and in cell 5000000.
+  const std::string program =
+      dir.write("program.txt",
+                "geti $ 0\n== $ 1000 @ 0 $ 2\n= $ 1000 $ 0\n= $ 5000000 $ 0\nif $ 2 @ 7\nif @ 1 @ -1\n= $ 3 @ 10\n"
+                "putc @ 111\nputc @ 107\nputc @ 10\n- $ 3 @ 1 $ 3\nif $ 3 @ 8\nif @ 1 @ -1\n");
+  InProcessScorer judge;
+  std::string error;
+  ASSERT_TRUE(judge.load(program, dir.path("scratch"), error)) << error;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(judge.full_marks("5\n")) << "run " << i;
+  EXPECT_FALSE(judge.full_marks("x\n"));
+  EXPECT_TRUE(judge.full_marks("6\n"));
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The mutants of an output, their hash and their one-line diff.
+#include "mutants.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+std::set<std::string> contents(const std::vector<Mutant>& mutants) {
+  std::set<std::string> bytes;
+  for (const Mutant& m : mutants) bytes.insert(m.bytes);
+  return bytes;
+}
+
+TEST(Mutants, TheCatalogueHoldsEachKindOfEdit) {
+  const std::set<std::string> got = contents(mutants_of("1\n2\n", 1, 1000));
+  for (const char* expected : {"2\n2\n",
+                               "0\n2\n",
+                               "-1\n2\n",
+                               "2147483647\n2\n",
+                               "-2147483648\n2\n",
+                               "2147483648\n2\n",
+                               "1\n3\n",
+                               "1\n-2\n",
+                               "2\n",
+                               "1\n",
+                               "1\n1\n2\n",
+                               "1\n2\n2\n",
+                               "2\n1\n",
+                               "1 2\n",
+                               "1 \n2\n",
+                               "1\n2 \n",
+                               "1\n2\n0\n",
+                               "1\n2",
+                               "1\r\n2\r\n",
+                               ""})
+    EXPECT_EQ(got.count(expected), 1u) << '"' << expected << '"';
+}
+
+TEST(Mutants, TextTokensHaveEachByteChanged) {
+  const std::set<std::string> got = contents(mutants_of("ok\n", 1, 1000));
+  for (const char* expected : {"Ok\n", "oK\n"}) EXPECT_EQ(got.count(expected), 1u) << expected;
+}
+
+TEST(Mutants, NoneIsTheOutputAndNoneRepeats) {
+  const std::string output = "5\n5\n5\n";
+  const std::vector<Mutant> mutants = mutants_of(output, 3, 1000);
+  const std::set<std::string> distinct = contents(mutants);
+  EXPECT_EQ(distinct.size(), mutants.size());
+  EXPECT_EQ(distinct.count(output), 0u);
+}
+
+TEST(Mutants, TheCountBoundsTheListAndTheSeedDecidesIt) {
+  const std::string output = "1\n4\n9\n16\n25\n36\n49\n64\n81\n100\n";
+  EXPECT_EQ(mutants_of(output, 1, 7).size(), 7u);
+  EXPECT_EQ(mutants_of(output, 1, 1000).size(), 1000u);
+  const auto list = [](const std::vector<Mutant>& m) {
+    std::vector<std::string> bytes;
+    for (const Mutant& x : m) bytes.push_back(x.bytes);
+    return bytes;
+  };
+  EXPECT_EQ(list(mutants_of(output, 9, 500)), list(mutants_of(output, 9, 500)));
+  EXPECT_NE(list(mutants_of(output, 9, 500)), list(mutants_of(output, 10, 500)));
+  EXPECT_NE(list(mutants_of(output, 9, 20)), list(mutants_of(output, 10, 20)));
+}
+
+TEST(Mutants, ATinyOutputEndsTheListEarly) { EXPECT_LT(mutants_of("", 1, 1000).size(), 1000u); }
+
+// The published FNV-1a 64-bit test values.
+TEST(ContentHash, IsFnv1a64) {
+  EXPECT_EQ(content_hash(""), "cbf29ce484222325");
+  EXPECT_EQ(content_hash("a"), "af63dc4c8601ec8c");
+  EXPECT_EQ(content_hash("foobar"), "85944171f73967e8");
+}
+
+struct DiffCase {
+  const char* from;
+  const char* to;
+  const char* diff;
+};
+
+class OneLineDiff : public ::testing::TestWithParam<DiffCase> {};
+
+TEST_P(OneLineDiff, ShowsTheLinesReplaced) {
+  EXPECT_EQ(one_line_diff(GetParam().from, GetParam().to), GetParam().diff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OneLineDiff,
+                         ::testing::Values(DiffCase{"1\n2\n3\n", "1\n5\n3\n", "line 2: \"2\\n\" -> \"5\\n\""},
+                                           DiffCase{"1\n2\n3\n", "1\n3\n", "line 2: \"2\\n\" -> \"\""},
+                                           DiffCase{"1\n2\n", "1\n2", "line 2: \"2\\n\" -> \"2\""},
+                                           DiffCase{"1\n2\n", "1\n2\n0\n", "line 3: \"\" -> \"0\\n\""},
+                                           DiffCase{"a\n", "a \n", "line 1: \"a\\n\" -> \"a\\x20\\n\""},
+                                           DiffCase{"a\tb\n", "a\tb\r\n", "line 1: \"a\\tb\\n\" -> \"a\\tb\\r\\n\""},
+                                           DiffCase{"x\n", "\xff\n", "line 1: \"x\\n\" -> \"\\xff\\n\""}));
+
+}  // namespace
