@@ -5,6 +5,7 @@
 
 #include "byte_scan.h"
 #include "integer_values.h"
+#include "plain_steps.h"
 #include "rules.h"
 #include "shared_stretches.h"
 
@@ -12,19 +13,21 @@ namespace {
 
 using bytes::is_digit;
 
-bool is_zero(int c) { return c == '0'; }
-
-// Passes over the bytes for which `keep` holds; returns the next byte, or -1
-// once the file has met its end.
-template <bool (*keep)(int)>
-int skip_while(Reader& r) {
+// Passes over the C spaces before a value; returns the next byte, or -1 once
+// the file has met its end.
+int skip_spaces(Reader& r) {
   for (;;) {
-    const unsigned char* p = r.next;
-    while (p < r.stop && keep(*p)) ++p;
-    r.next = p;
-    if (p < r.stop) return *p;
+    r.next = bytes::skip_c_spaces(r.next, r.stop);
+    if (r.next < r.stop) return *r.next;
     if (!r.refill()) return -1;
   }
+}
+
+// Passes over the leading zeros of a value's digits.
+void skip_zeros(Reader& r) {
+  do {
+    while (r.next < r.stop && *r.next == '0') ++r.next;
+  } while (r.next == r.stop && r.refill());
 }
 
 // Copies up to head_digits digits into `digits`, zero-filled; returns how
@@ -58,9 +61,7 @@ bool same_digit_runs(Reader& x, Reader& y) {
     int cy = y.peek();
     if (!is_digit(cx) || !is_digit(cy)) return is_digit(cx) == is_digit(cy);
     if (cx != cy) return false;
-    std::size_t n = std::min(x.available(), y.available());
-    std::size_t run = 1;
-    while (run < n && x.next[run] == y.next[run] && is_digit(x.next[run])) ++run;
+    const std::size_t run = bytes::common_digit_run(x.next, y.next, std::min(x.available(), y.available()));
     x.next += run;
     y.next += run;
   }
@@ -94,12 +95,12 @@ bool same_as_held(const Integer& v, Reader& r, const HeldValue& held, Reader& so
 // library's reader it looks at the byte after the last digit, so a file whose
 // last integer ends it has met its end.
 Read read_integer(Reader& r, Integer& value) {
-  int c = skip_while<bytes::is_c_space>(r);
+  int c = skip_spaces(r);
   if (c < 0) return Read::nothing;
   bool sign = (c == '-') | (c == '+');
   r.next += sign;
   if (!is_digit(r.peek())) return sign ? Read::nothing : Read::stuck;
-  skip_while<is_zero>(r);
+  skip_zeros(r);
   std::size_t count = read_head(r, value.digits);
   value.negative = (c == '-') & (count > 0);
   value.more = count == head_digits && is_digit(r.peek());
@@ -136,6 +137,7 @@ RuleVerdict compare_integers(Reader& out, Reader& ans, bool reset_each_step) {
   SharedStretches shared;
   for (;;) {
     if (!shared.pass(out, ans, held)) return RuleVerdict::wrong;
+    if (!plain_steps(out, ans, held, shared.next_try())) return RuleVerdict::wrong;
     if (reset_each_step) held = held_minus_one;
     Integer o;
     Integer a;

@@ -38,3 +38,8 @@ struct HeldValue {
 };
 
 inline constexpr HeldValue held_minus_one{minus_one, 0, 0};
+
+// The last value stored by the reads that took the output bytes [begin,
+// begin + length) of the buffer, which begin where a read begins and end
+// where one ends; `held` stays as it is if they hold no digit.
+void hold_last_value(const Reader& out, const unsigned char* begin, std::size_t length, HeldValue& held);

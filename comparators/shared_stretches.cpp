@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 #include "byte_scan.h"
 
@@ -12,6 +11,9 @@ using bytes::is_c_space;
 using bytes::is_digit;
 
 constexpr off_t longest_miss_distance = 1 << 20;
+// A shared stretch at least this long saves enough parsing to pay for
+// looking again at the very next step.
+constexpr std::size_t worth_looking_on_at = 256;
 
 std::size_t cut_after_blank(const unsigned char* p, std::size_t length) {
   constexpr std::size_t longest_look = 64;
@@ -27,26 +29,6 @@ bytes::Flags integer_byte_flags(bytes::Lanes v) {
   return bytes::c_space_flags(v) | bytes::digit_flags(v) | (v == '+') | (v == '-');
 }
 
-// The last value stored from output bytes that a shared stretch passed over,
-// or `held` unchanged if they hold no digit.
-void hold_last_value(const Reader& out, const unsigned char* begin, std::size_t length, HeldValue& held) {
-  const unsigned char* end = begin + length;
-  while (end > begin && !is_digit(end[-1])) --end;
-  if (end == begin) return;
-  const unsigned char* start = end;
-  while (start > begin && is_digit(start[-1])) --start;
-  bool negative = start > begin && start[-1] == '-';
-  while (start < end && *start == '0') ++start;
-  std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(end - start), head_digits);
-  Integer value{};
-  std::memcpy(value.digits, start, count);
-  value.negative = negative && count > 0;
-  value.more = static_cast<std::size_t>(end - start) > head_digits;
-  off_t start_offset = out.stop_offset - static_cast<off_t>(out.stop - start);
-  held = {value, start_offset + static_cast<off_t>(head_digits),
-          static_cast<off_t>(end - start) - static_cast<off_t>(head_digits)};
-}
-
 }  // namespace
 
 bool SharedStretches::pass_from_here(Reader& out, Reader& ans, HeldValue& held) {
@@ -55,15 +37,17 @@ bool SharedStretches::pass_from_here(Reader& out, Reader& ans, HeldValue& held) 
   const std::size_t same =
       bytes::common_run<false, false>(out.next, ans.next, std::min(out.available(), ans.available()));
   const std::size_t length = cut_after_blank(out.next, same);
-  if (length == 0) {
+  if (length < worth_looking_on_at) {
     // Look again only past the bytes just compared, which keeps odd input
-    // from costing squares, and further after every miss in a row: files
-    // that differ in spacing differ all along.
+    // from costing squares, and further after every short stretch in a row:
+    // files that differ in spacing differ all along, and share at most an
+    // integer or a blank here and there.
     next_try_ = out.offset() + static_cast<off_t>(same) + miss_distance_;
     miss_distance_ = std::min<off_t>(2 * miss_distance_, longest_miss_distance);
-    return true;
+    if (length == 0) return true;
+  } else {
+    miss_distance_ = 1;
   }
-  miss_distance_ = 1;
   const unsigned char* begin = out.next;
   out.next += length;
   ans.next += length;

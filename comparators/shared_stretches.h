@@ -20,6 +20,9 @@ class SharedStretches {
     return out.offset() < next_try_ || pass_from_here(out, ans, held);
   }
 
+  // The output offset from which the next call looks for a stretch again.
+  off_t next_try() const { return next_try_; }
+
  private:
   bool pass_from_here(Reader& out, Reader& ans, HeldValue& held);
 

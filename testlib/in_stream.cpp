@@ -126,8 +126,16 @@ bool InStream::read_plain_integer(int& value) {
   const unsigned length = bytes::leading_digits(digits);
   if (length == 0 || length > 10 || !bytes::is_token_blank(digits[length])) return false;
   if (digits[0] == '0' && (length > 1 || negative)) return false;
-  std::uint64_t magnitude = bytes::digits_value(digits, length < 8 ? length : 8);
-  for (unsigned i = 8; i < length; ++i) magnitude = magnitude * 10 + (digits[i] - '0');
+  // Up to eight digits at once; of nine or ten, the last eight at once and
+  // those before them one by one.
+  std::uint64_t magnitude;
+  if (length > 8) {
+    std::uint64_t lead = digits[0] - '0';
+    if (length == 10) lead = lead * 10 + (digits[1] - '0');
+    magnitude = lead * 100000000 + bytes::digits_value(digits + length - 8, 8);
+  } else {
+    magnitude = bytes::digits_value(digits, length);
+  }
   if (magnitude > std::uint64_t{INT32_MAX} + negative) return false;
   value = static_cast<int>(negative ? 0 - magnitude : magnitude);
   source_.next = digits + length;

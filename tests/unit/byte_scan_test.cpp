@@ -1,13 +1,13 @@
 // The byte layer's scans against the byte-at-a-time rule they stand for, at
 // every place in buffers long enough to cross one, two and four steps of 16
 // bytes, so that each lane and each loop of a scan is under test.
+#include "byte_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "byte_scan.h"
 
 namespace {
 
@@ -49,7 +49,9 @@ TEST(ByteScan, TheTwoBlankSetsAreTheirOwn) {
   const std::string token_blanks = " \t\n\r";
   const std::string c_spaces = " \t\n\v\f\r";
   for (int c = 0; c < 256; ++c) {
-    EXPECT_EQ(bytes::is_token_blank(static_cast<unsigned char>(c)), token_blanks.find(static_cast<char>(c)) != std::string::npos) << c;
+    EXPECT_EQ(bytes::is_token_blank(static_cast<unsigned char>(c)),
+              token_blanks.find(static_cast<char>(c)) != std::string::npos)
+        << c;
     EXPECT_EQ(bytes::is_c_space(c), c_spaces.find(static_cast<char>(c)) != std::string::npos) << c;
   }
 }
@@ -110,6 +112,68 @@ TEST(ByteScan, CommonRunStopsWhereTheCallerAsks) {
   check_common_run<true, false>();
   check_common_run<false, true>();
   check_common_run<true, true>();
+}
+
+// A common digit run ends at the first difference or the first byte that is
+// no digit, whichever comes first, in either file.
+TEST(ByteScan, CommonDigitRunStopsAtADifferenceOrANonDigit) {
+  for (std::size_t length = 0; length <= kLongest; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (const char mark : {'/', ':', ' ', '\0', '\x80', '5'}) {
+        std::string a(length, '7');
+        std::string b = a;
+        if (at < length) a[at] = mark;
+        const std::size_t expected = at < length ? at : length;
+        ASSERT_EQ(bytes::common_digit_run(bytes_of(a), bytes_of(b), length), expected)
+            << "length " << length << ", byte " << int(mark) << " at " << at;
+        if (at < length) b[at] = mark;  // the same byte in both: a digit goes on, anything else stops
+        const std::size_t same_expected = at < length && mark != '5' ? at : length;
+        ASSERT_EQ(bytes::common_digit_run(bytes_of(a), bytes_of(b), length), same_expected)
+            << "length " << length << ", byte " << int(mark) << " at " << at << " in both";
+      }
+    }
+  }
+}
+
+// The C-space skip passes over exactly space and 0x09..0x0D, whatever the
+// length of the run.
+TEST(ByteScan, CSpaceSkipStopsAtTheFirstByteThatIsNoCSpace) {
+  const std::string spaces = " \t\n\v\f\r";
+  for (std::size_t length = 0; length <= kLongest; ++length) {
+    for (int value = 0; value < 256; ++value) {
+      for (std::size_t at = 0; at <= length; at += at < 20 || length - at < 20 ? 1 : 7) {
+        std::string gap;
+        for (std::size_t i = 0; i < length; ++i) gap += spaces[i % spaces.size()];
+        if (at < length) gap[at] = static_cast<char>(value);
+        const bool stops = spaces.find(static_cast<char>(value)) == std::string::npos;
+        const std::size_t expected = at < length && stops ? at : length;
+        const unsigned char* g = bytes_of(gap);
+        ASSERT_EQ(bytes::skip_c_spaces(g, g + length) - g, expected)
+            << "length " << length << ", byte " << value << " at " << at;
+      }
+    }
+  }
+}
+
+// A window mask has one lane for each of the window's bytes, the first byte
+// lowest, and nothing past them; its lanes are counted and shifted by lane.
+TEST(ByteScan, WindowMasksHoldALaneForEachByteOfTheWindow) {
+  ASSERT_EQ(bytes::window_bytes * bytes::bits_per_lane, 64u);
+  std::string text(bytes::window_bytes + 16, 'a');
+  for (std::size_t i = 0; i < text.size(); i += 3) text[i] = '5';
+  text[bytes::window_bytes - 1] = '-';
+  const std::uint64_t digits = bytes::window_mask<bytes::digit_flags>(bytes_of(text));
+  const std::uint64_t signs = bytes::window_mask<bytes::sign_flags>(bytes_of(text));
+  for (unsigned lane = 0; lane < bytes::window_bytes; ++lane) {
+    EXPECT_EQ(bytes::lanes_from(digits, lane) & 1, lane % 3 == 0 && lane != bytes::window_bytes - 1 ? 1u : 0u) << lane;
+    EXPECT_EQ(bytes::lanes_from(signs, lane) & 1, lane == bytes::window_bytes - 1 ? 1u : 0u) << lane;
+    EXPECT_EQ(bytes::leading_lanes(bytes::lanes_from(digits, lane)), lane % 3 == 0 && lane + 1 < bytes::window_bytes)
+        << lane;
+  }
+  const std::string all_digits(bytes::window_bytes + 16, '0');
+  EXPECT_EQ(bytes::leading_lanes(bytes::window_mask<bytes::digit_flags>(bytes_of(all_digits))), bytes::window_bytes);
+  EXPECT_EQ(bytes::leading_lanes(bytes::lanes_from(bytes::window_mask<bytes::digit_flags>(bytes_of(all_digits)), 5)),
+            bytes::window_bytes - 5);
 }
 
 }  // namespace

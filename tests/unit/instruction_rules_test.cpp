@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 #include "fast_loop_handlers.h"
 
@@ -15,6 +16,8 @@ struct JumpCase {
   bool in_program;
   bool faults;
 };
+
+void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.target << " of " << c.size; }
 
 class Jumps : public ::testing::TestWithParam<JumpCase> {};
 
