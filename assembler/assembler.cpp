@@ -1,6 +1,7 @@
 #include "assembler.h"
 
 #include "assembly.h"
+#include "content_hash.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ AssemblyResult assemble(const std::string& file_name, std::string_view source, b
   AssemblyResult result{true, machine_text(assembly), {}, {}, diagnostics.text()};
   if (with_map) {
     result.map = source_map_of(file_name, assembly);
+    result.map.source_hash = content_hash(source);
+    result.map.program_hash = content_hash(result.machine_text);
     result.map_text = map_text(result.map);
   }
   return result;

@@ -88,10 +88,22 @@ struct Draft {
   std::vector<Label> labels;  // in order of definition, so of code_index
 };
 
+// What an operand's value names, net of its terms: `loop+1` is a label,
+// `buf+3` a cell, while `end-start` or `buf-p` (a count, an offset) and a
+// constant name neither. The linter judges a label used as a cell by it.
+enum class NameKind { None, Label, Cell, Array };
+
+struct OperandName {
+  NameKind kind = NameKind::None;
+  std::string_view name;  // the term that gives the kind
+  Position at;
+};
+
 struct PlacedInstruction {
   Instruction instruction;
   Position at;
   Position operand_at[3];
+  OperandName named[3];
 };
 
 struct Assembly {

@@ -68,6 +68,36 @@ void place(std::vector<Storage>& storage, Diagnostics& diagnostics) {
   }
 }
 
+// What a value names, net of its terms: a label when its labels add up to
+// one and its cells to none, a cell or an array the other way round.
+class NameTally {
+ public:
+  void add(const NameUse& use, SymbolKind kind) {
+    if (kind == SymbolKind::Constant) return;
+    const bool label = kind == SymbolKind::Label;
+    (label ? labels_ : storage_) += use.negative ? -1 : 1;
+    if (use.negative) return;
+    if (label) {
+      label_ = &use;
+    } else {
+      cell_ = &use;
+      cell_kind_ = kind == SymbolKind::Cell ? NameKind::Cell : NameKind::Array;
+    }
+  }
+  OperandName result() const {
+    if (labels_ == 1 && storage_ == 0) return {NameKind::Label, label_->name, label_->at};
+    if (storage_ == 1 && labels_ == 0) return {cell_kind_, cell_->name, cell_->at};
+    return {};
+  }
+
+ private:
+  int labels_ = 0;
+  int storage_ = 0;
+  const NameUse* label_ = nullptr;
+  const NameUse* cell_ = nullptr;
+  NameKind cell_kind_ = NameKind::None;
+};
+
 class Resolver {
  public:
   Resolver(const Draft& draft, const SymbolTable& symbols, const std::vector<Storage>& storage,
@@ -78,22 +108,27 @@ class Resolver {
         first_code_number_(first_code_number),
         diagnostics_(diagnostics) {}
 
-  std::int32_t operator()(const Value& v, std::int64_t own_number) {
+  // The value; and what it names, into `named` where one is given.
+  std::int32_t operator()(const Value& v, std::int64_t own_number, OperandName* named = nullptr) {
     const std::int64_t extra = v.plus_own_number ? own_number : 0;
-    return sum_of(
-               v, extra, draft_.name_uses, OnNameWithoutValue::Stop, [&](const NameUse& use) { return value_of(use); },
-               diagnostics_)
-        .value_or(0);
+    NameTally tally;
+    const std::int32_t value = sum_of(
+                                   v, extra, draft_.name_uses, OnNameWithoutValue::Stop,
+                                   [&](const NameUse& use) { return value_of(use, tally); }, diagnostics_)
+                                   .value_or(0);
+    if (named != nullptr && v.name_count != 0) *named = tally.result();
+    return value;
   }
 
  private:
-  std::optional<std::int64_t> value_of(const NameUse& use) const {
+  std::optional<std::int64_t> value_of(const NameUse& use, NameTally& tally) const {
     const auto found = symbols_.find(use.name);
     if (found == symbols_.end()) {
       diagnostics_.error(use.at, "unknown name " + quoted(use.name));
       return std::nullopt;
     }
     const Symbol& s = found->second;
+    tally.add(use, s.kind);
     switch (s.kind) {
       case SymbolKind::Label:
         return first_code_number_ + s.code_index;
@@ -139,7 +174,7 @@ Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnosti
     p.at = d.at;
     const auto number = static_cast<std::int64_t>(program.size());
     for (int slot = 0; slot < 3; ++slot) {
-      p.instruction.operand[slot] = {d.mode[slot], resolve(d.value[slot], number)};
+      p.instruction.operand[slot] = {d.mode[slot], resolve(d.value[slot], number, &p.named[slot])};
       p.operand_at[slot] = d.operand_at[slot];
     }
   }

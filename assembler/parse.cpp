@@ -2,21 +2,19 @@
 // as the machine text is, so line breaks inside them mean nothing; a label
 // is one token, and a directive takes the rest of its line.
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
 #include <string>
 
 #include "assembly.h"
 #include "instruction_set.h"
 #include "lexer.h"
+#include "pseudo_instructions.h"
 #include "value_sum.h"
 
 namespace {
 
 constexpr std::int64_t kInt32Min = -2147483648LL;
 constexpr std::int64_t kInt32Max = 2147483647LL;
-
-constexpr std::string_view kPseudoMnemonics[] = {"jmp", "halt", "call", "ret", "print"};
 
 bool is_name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
@@ -29,7 +27,9 @@ bool is_name(std::string_view text) {
 bool is_reserved(std::string_view name) {
   for (const MachineMnemonic& m : kMachineMnemonics)
     if (m.text == name) return true;
-  return std::find(std::begin(kPseudoMnemonics), std::end(kPseudoMnemonics), name) != std::end(kPseudoMnemonics);
+  for (const PseudoInstruction& p : kPseudoInstructions)
+    if (p.text == name) return true;
+  return name == "print";
 }
 
 int mode_of(char c) {
@@ -63,6 +63,7 @@ class Parser {
       if (!statement(token)) lexer_.skip_line();
     // Text left unread at the cap may hold more errors: say the list is cut.
     if (diagnostics_.full() && lexer_.next(token)) diagnostics_.mark_cut();
+    define_scratch_cell();
     return std::move(draft_);
   }
 
@@ -299,35 +300,21 @@ class Parser {
     return d;
   }
 
-  // An instruction whose operands are all written, into the given slots.
-  bool machine(const SourceToken& mnemonic, Opcode opcode, std::initializer_list<int> slots) {
+  // An instruction whose operands are all written.
+  bool machine(const SourceToken& mnemonic, const MachineMnemonic& m) {
     ParsedOperand operands[3];
-    for (const int slot : slots)
+    for (int slot = 0; slot < m.operands; ++slot)
       if (!operand(mnemonic, operands[slot])) return false;
-    DraftInstruction& d = add(opcode, mnemonic.at);
-    for (const int slot : slots) put(d, slot, operands[slot]);
+    DraftInstruction& d = add(m.opcode, mnemonic.at);
+    for (int slot = 0; slot < m.operands; ++slot) put(d, slot, operands[slot]);
     return true;
   }
 
   bool instruction(const SourceToken& token) {
-    for (const MachineMnemonic& m : kMachineMnemonics) {
-      if (token.text != m.text) continue;
-      if (m.operands == 1) return machine(token, m.opcode, {0});
-      if (m.operands == 2) return machine(token, m.opcode, {0, 1});
-      return machine(token, m.opcode, {0, 1, 2});
-    }
-    if (token.text == "jmp" || token.text == "ret") {
-      if (!machine(token, If, {1})) return false;
-      put(draft_.code.back(), 0, immediate(1, token.at));
-      return true;
-    }
-    if (token.text == "halt") {
-      DraftInstruction& d = add(If, token.at);
-      put(d, 0, immediate(1, token.at));
-      put(d, 1, immediate(-1, token.at));
-      return true;
-    }
-    if (token.text == "call") return call(token);
+    for (const MachineMnemonic& m : kMachineMnemonics)
+      if (token.text == m.text) return machine(token, m);
+    for (const PseudoInstruction& p : kPseudoInstructions)
+      if (token.text == p.text) return expand(token, p);
     if (token.text == "print") return print(token);
     if (token.text.size() == 1 && mode_of(token.text[0]) >= 0)
       return fail(token.at, "expected an instruction, found the mode " + quoted(token.text) +
@@ -335,20 +322,56 @@ class Parser {
     return fail(token.at, "unknown instruction " + quoted(token.text));
   }
 
-  // call TARGET RETURN-CELL: the return cell gets the number of the
-  // instruction after the jump, and "ret RETURN-CELL" jumps back there.
-  bool call(const SourceToken& token) {
-    ParsedOperand target, return_cell;
-    if (!operand(token, target) || !operand(token, return_cell)) return false;
-    DraftInstruction& store = add(Assign, token.at);
-    put(store, 0, return_cell);
-    ParsedOperand next = immediate(2, token.at);
-    next.value.plus_own_number = true;
-    put(store, 1, next);
-    DraftInstruction& jump = add(If, token.at);
-    put(jump, 0, immediate(1, token.at));
-    put(jump, 1, target);
+  // The operands the source gives, then the machine instructions they
+  // expand to, all at the mnemonic's place.
+  bool expand(const SourceToken& token, const PseudoInstruction& pseudo) {
+    ParsedOperand given[3];
+    for (int k = 0; k < pseudo.operands; ++k)
+      if (!operand(token, given[k])) return false;
+    for (int n = 0; n < pseudo.count; ++n) {
+      const ExpandedInstruction& e = pseudo.expansion[n];
+      DraftInstruction& d = add(e.opcode, token.at);
+      for (int slot = 0; slot < mnemonic_of(e.opcode).operands; ++slot)
+        put(d, slot, expanded_operand(e.operand[slot], given, token.at));
+    }
     return true;
+  }
+
+  ParsedOperand expanded_operand(const ExpandedOperand& e, const ParsedOperand given[], Position at) {
+    switch (e.piece) {
+      case Piece::Given:
+        return given[e.value];
+      case Piece::Scratch:
+        return scratch_cell(at);
+      case Piece::Ahead: {
+        ParsedOperand o = immediate(e.value, at);
+        o.value.plus_own_number = true;
+        return o;
+      }
+      case Piece::Constant:
+        break;
+    }
+    return immediate(e.value, at);
+  }
+
+  // "$ .scratch": defined, as a cell placed after all of the source's, at
+  // its first use.
+  ParsedOperand scratch_cell(Position at) {
+    if (!scratch_at_) scratch_at_ = at;
+    ParsedOperand o;
+    o.mode = Direct;
+    o.at = o.value.at = at;
+    o.value.first_name = static_cast<std::uint32_t>(draft_.name_uses.size());
+    o.value.name_count = 1;
+    draft_.name_uses.push_back(NameUse{kScratchCell, false, at});
+    return o;
+  }
+
+  void define_scratch_cell() {
+    if (!scratch_at_) return;
+    const auto index = static_cast<std::uint32_t>(draft_.storage.size());
+    symbols_.try_emplace(kScratchCell, Symbol{SymbolKind::Cell, *scratch_at_, 0, index, 0});
+    draft_.storage.push_back(Storage{kScratchCell, *scratch_at_, 1, false, 0, false});
   }
 
   bool print(const SourceToken& token) {
@@ -476,6 +499,7 @@ class Parser {
   SymbolTable& symbols_;
   Diagnostics& diagnostics_;
   Draft draft_;
+  std::optional<Position> scratch_at_;  // the first use of the scratch cell
 };
 
 }  // namespace

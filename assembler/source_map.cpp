@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "content_hash.h"
+
 namespace {
 
 // Room for the numbers of a record and their tabs: the line is put together
@@ -44,6 +46,11 @@ std::string read_record(const std::vector<std::string_view>& f, SourceMap& map) 
     map.source_name = f[1];
     return {};
   }
+  if (f[0] == "s" || f[0] == "m") {
+    if (f.size() != 2 || !is_content_hash(f[1])) return "an " + std::string(f[0]) + " record has one hash";
+    (f[0] == "s" ? map.source_hash : map.program_hash) = f[1];
+    return {};
+  }
   if (f[0] == "i") {
     std::int64_t number, line, column;
     if (f.size() != 5 || !to_number(f[1], number) || !to_number(f[2], line) || !to_number(f[3], column))
@@ -73,6 +80,12 @@ std::string map_text(const SourceMap& map) {
   text += "\nf\t";
   text += map.source_name;
   text += '\n';
+  for (const auto& [record, hash] : {std::pair{"s\t", &map.source_hash}, std::pair{"m\t", &map.program_hash}}) {
+    if (hash->empty()) continue;
+    text += record;
+    text += *hash;
+    text += '\n';
+  }
   text.reserve(text.size() + map.places.size() * 20);
   char numbers[kNumbersBytes];
   for (std::size_t k = 0; k < map.places.size(); ++k) {
@@ -116,8 +129,9 @@ bool parse_map(std::string_view text, SourceMap& map, std::string& error) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++line_number;
     if (line_number == 1) {
-      if (line != kMapHeader) {
-        error = "line 1: not a map (it must begin with \"" + std::string(kMapHeader) + "\")";
+      if (line != kMapHeader && line != kMapHeaderVersion1) {
+        error = "line 1: not a map of version 2 (it must begin with \"" + std::string(kMapHeader) +
+                "\"), nor of version 1 (it must begin with \"" + std::string(kMapHeaderVersion1) + "\")";
         return false;
       }
       continue;

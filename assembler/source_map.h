@@ -3,12 +3,15 @@
 // label names instead of instruction numbers and addresses. Its file format
 // has its writer and its reader here, side by side:
 //
-//   regmachine-map 1
+//   regmachine-map 2
 //   f <TAB> the source file's name
+//   s <TAB> the hash of the source's bytes
+//   m <TAB> the hash of the machine text, one instruction a line
 //   i <TAB> instruction number <TAB> line <TAB> column <TAB> labels, by spaces
 //   c <TAB> cell or array name <TAB> address <TAB> length
 //
-// an i line per instruction in order, a c line per named cell or array.
+// an i line per instruction in order, a c line per named cell or array. A
+// map of version 1 has no s and m records, and still reads.
 #pragma once
 
 #include <cstdint>
@@ -30,12 +33,16 @@ struct NamedCells {
 
 struct SourceMap {
   std::string source_name;          // the source file as the assembler was given it
+  std::string source_hash;          // content_hash of the source; empty in a map of version 1
+  std::string program_hash;         // content_hash of the machine text; empty in a map of version 1
   std::vector<SourcePlace> places;  // places[n - 1] is instruction n
   std::vector<NamedCells> cells;
 };
 
-// The first line of every map file.
-constexpr std::string_view kMapHeader = "regmachine-map 1";
+// The first line of a map file that this version writes, and of the first
+// version, which it still reads.
+constexpr std::string_view kMapHeader = "regmachine-map 2";
+constexpr std::string_view kMapHeaderVersion1 = "regmachine-map 1";
 
 // The map as its file holds it.
 std::string map_text(const SourceMap& map);

@@ -56,6 +56,13 @@ class InStream {
     return c == 255 ? byte255_ : static_cast<char>(c);
   }
   char readChar() { return nextChar(); }
+  // The byte that nextChar() reads next, 0 to 255 as it is in the file, or
+  // -1 at the end; nothing is read. A tracer tells by it the end of the
+  // input, and a byte 255, from a byte that reads as the same number.
+  int peek_byte() {
+    if (source_.next == source_.stop && !refill()) return -1;
+    return *source_.next;
+  }
 
   // Raises a verdict on this stream: a fault of the input or answer stream
   // becomes a failure that names the file.

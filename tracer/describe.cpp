@@ -1,7 +1,5 @@
 #include "describe.h"
 
-#include <charconv>
-
 #include "instruction_set.h"
 #include "program.h"
 
@@ -32,12 +30,4 @@ std::string source_line_of(const SourceView& view, std::int32_t number) {
 std::string cell_text(const SourceView& view, std::int32_t address) {
   const std::string name = cell_name(view.map, address);
   return name.empty() ? std::to_string(address) : std::to_string(address) + " (" + name + ")";
-}
-
-std::int32_t instruction_by_reference(const SourceView& view, const std::string& reference) {
-  std::int32_t number = 0;
-  const char* end = reference.data() + reference.size();
-  const auto [rest, status] = std::from_chars(reference.data(), end, number);
-  if (status == std::errc() && rest == end) return number >= 1 && number <= code_l ? number : 0;
-  return instruction_of_label(view.map, reference);
 }

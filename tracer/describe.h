@@ -23,5 +23,3 @@ std::string instruction_place(const SourceView& view, std::int32_t number);
 std::string source_line_of(const SourceView& view, std::int32_t number);
 // "12" or, with a named cell there, "12 (total)".
 std::string cell_text(const SourceView& view, std::int32_t address);
-// A number of the program table, or a label of the map; 0 when neither.
-std::int32_t instruction_by_reference(const SourceView& view, const std::string& reference);

@@ -1,7 +1,5 @@
 #include "options.h"
 
-#include <charconv>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -19,8 +17,10 @@ constexpr const char kUsage[] =
     "  --asm            the program is assembly source (the default for a name ending in .asm)\n"
     "  --trace          write one line per executed step on standard error\n"
     "  --limit N        trace at most N steps (implies --trace)\n"
-    "  --only A[:B]     trace only instructions A to B, numbers or labels (implies --trace)\n"
-    "  --stop-at I      end the run when instruction I (a number or a label) is reached\n";
+    "  --only RANGE     trace only the instructions A:B, A:, :B or A (implies --trace)\n"
+    "  --stop-at STOP   end the run before a step: an instruction, #N (the Nth time) and CELL=VALUE,\n"
+    "                   joined by commas\n"
+    "an instruction is a number, a label or a source line @LINE\n";
 
 bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -28,17 +28,17 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 
 std::uint64_t step_count(const char* text) {
   std::uint64_t n = 0;
-  const char* end = text + std::strlen(text);
-  const auto [rest, status] = std::from_chars(text, end, n);
-  if (status != std::errc() || rest != end || end == text) throw TracerError("--limit takes a number of steps");
+  if (!is_plain_number(text, UINT64_MAX / 10, n)) throw TracerError("--limit takes a number of steps");
   return n;
 }
 
-void set_range(Options& o, std::string_view range) {
-  const std::size_t colon = range.find(':');
-  o.trace_first = range.substr(0, colon);
-  o.trace_last = colon == std::string_view::npos ? o.trace_first : std::string(range.substr(colon + 1));
-  if (o.trace_first.empty() || o.trace_last.empty()) throw TracerError("--only takes A or A:B");
+// A value of --only or --stop-at, read by `parse`.
+template <typename Ref, typename Parse>
+Ref reference(const char* option, const char* text, Parse parse) {
+  Ref ref;
+  const std::string error = parse(text, ref);
+  if (!error.empty()) throw TracerError(std::string(option) + ": " + error);
+  return ref;
 }
 
 }  // namespace
@@ -74,10 +74,10 @@ Options parse_options(int argc, char* argv[]) {
       o.trace_limit = step_count(value());
       o.trace = true;
     } else if (arg == "--only") {
-      set_range(o, value());
+      o.only = reference<RangeRef>("--only", value(), parse_range);
       o.trace = true;
     } else if (arg == "--stop-at") {
-      o.stop_at = value();
+      o.stop = reference<StopRef>("--stop-at", value(), parse_stop);
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw TracerError("unknown option " + std::string(arg), true);
     } else {

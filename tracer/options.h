@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "addressing.h"
 
 enum class RunAs { run, scorer };
 
@@ -18,10 +21,9 @@ struct Options {
   bool assembly = false;          // the program is assembly source
   bool trace = false;
   std::uint64_t trace_limit = UINT64_MAX;  // steps traced at most
-  // Instruction references (numbers or labels), resolved once the program is read.
-  std::string trace_first;
-  std::string trace_last;
-  std::string stop_at;
+  // --only and --stop-at as written, resolved once the program is read.
+  std::optional<RangeRef> only;
+  std::optional<StopRef> stop;
 };
 
 // Reads the command line; a malformed one throws a TracerError that asks for

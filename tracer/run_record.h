@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "reference_loop.h"
@@ -17,4 +18,5 @@ struct RunRecord {
   std::int32_t instruction = 0;
   std::vector<std::uint64_t> executed;  // executed[n]: steps that ran instruction n
   std::optional<int> ok_lines;          // as scorer: the "ok" lines the machine printed
+  std::string stop_not_reached;         // a stop the run ended without: how near it came
 };

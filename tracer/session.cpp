@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "check.h"
@@ -14,6 +15,7 @@
 #include "program_source.h"
 #include "shown_scorer_io.h"
 #include "step_trace.h"
+#include "temporary_file.h"
 #include "testlib.h"
 #include "tracer_error.h"
 
@@ -21,6 +23,9 @@ namespace {
 
 // As run, with files in place of the console where they are given.
 void redirect_console(const Options& options) {
+  for (const auto& [what, file] : {std::pair{"input", &options.input_file}, std::pair{"output", &options.output_file}})
+    if (!file->empty() && is_directory(*file))
+      throw TracerError(std::string("the ") + what + " " + *file + " is a directory");
   if (!options.input_file.empty()) {
     const int fd = ::open(options.input_file.c_str(), O_RDONLY);
     if (fd < 0 || ::dup2(fd, STDIN_FILENO) < 0) throw TracerError("cannot read the input " + options.input_file);
@@ -30,22 +35,44 @@ void redirect_console(const Options& options) {
     throw TracerError("cannot write the output " + options.output_file);
 }
 
-std::int32_t instruction_option(const SourceView& view, const std::string& reference, const char* option) {
-  if (reference.empty()) return 0;
-  const std::int32_t number = instruction_by_reference(view, reference);
-  if (number == 0) throw TracerError(std::string(option) + ": no instruction " + reference + " in the program");
-  return number;
+// The first and the last instruction a place names, or a TracerError.
+void resolve(const PlaceRef& place, const SourceView& view, const char* option, std::int32_t& first,
+             std::int32_t& last) {
+  const std::string error = resolve_place(place, view.map, code_l, first, last);
+  if (!error.empty()) throw TracerError(std::string(option) + ": " + error);
+}
+
+Stop resolved_stop(const StopRef& ref, const SourceView& view) {
+  Stop stop;
+  stop.written = ref.written;
+  stop.count = ref.count;
+  std::int32_t last = 0;
+  if (ref.place) resolve(*ref.place, view, "--stop-at", stop.instruction, last);
+  if (ref.condition) {
+    const std::string error = resolve_cell(*ref.condition, view.map, stop.cell);
+    if (!error.empty()) throw TracerError("--stop-at: " + error);
+    stop.conditional = true;
+    stop.value = ref.condition->value;
+    stop.condition = ref.condition->text;
+  }
+  return stop;
 }
 
 TraceSettings trace_settings(const Options& options, const SourceView& view) {
   TraceSettings s;
   s.trace = options.trace;
   s.limit = options.trace_limit;
-  s.first = options.trace_first.empty() ? 1 : instruction_option(view, options.trace_first, "--only");
-  s.last = options.trace_last.empty() ? code_l : instruction_option(view, options.trace_last, "--only");
-  s.stop_at = instruction_option(view, options.stop_at, "--stop-at");
-  if (!options.trace_first.empty() && s.first > s.last)
-    throw TracerError("--only: " + options.trace_first + " comes after " + options.trace_last);
+  s.last = code_l;
+  if (options.only) {
+    std::int32_t unused = 0;
+    if (options.only->first) resolve(*options.only->first, view, "--only", s.first, unused);
+    if (options.only->last) resolve(*options.only->last, view, "--only", unused, s.last);
+    if (options.only->first && options.only->last && s.first > s.last)
+      throw TracerError("--only: " + options.only->first->text + " comes after " + options.only->last->text);
+  }
+  if (options.stop) s.stop = resolved_stop(*options.stop, view);
+  // Both bindings read the machine's input through the library's stream.
+  s.next_input_byte = [] { return ouf.peek_byte(); };
   return s;
 }
 

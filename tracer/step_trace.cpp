@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class StepTracer final : public StepObserver {
  public:
   StepTracer(const TraceSettings& settings, const SourceView& view, RunRecord& record)
       : settings_(settings), view_(view), record_(record) {
+    if (settings.stop) stop_.emplace(*settings.stop);
     record_.executed.assign(code_l + 1, 0);
     if (!settings.trace) return;
     heads_.resize(code_l + 1);
@@ -37,7 +39,7 @@ class StepTracer final : public StepObserver {
     record_.steps = step;
     record_.instruction = instruction;
     ++record_.executed[instruction];
-    if (instruction == settings_.stop_at) {
+    if (stop_ && stop_->before_step(instruction, data)) {
       // The step has not run: it is not counted as executed.
       record_.steps = step - 1;
       --record_.executed[instruction];
@@ -47,6 +49,9 @@ class StepTracer final : public StepObserver {
     if (instruction < settings_.first || instruction > settings_.last) return;
     ++traced_;
     line_open_ = true;
+    // Nothing else reads the input before this step's getc does.
+    if (settings_.next_input_byte != nullptr && code[instruction].opcode == GetChar)
+      input_byte_ = settings_.next_input_byte();
     line_ = "step ";
     append_number(step);
     line_ += heads_[instruction];
@@ -85,6 +90,11 @@ class StepTracer final : public StepObserver {
     if (!line_open_) return;
     line_ += " | in ";
     append_value(kind, value);
+    if (kind != IoKind::Char || settings_.next_input_byte == nullptr) return;
+    if (input_byte_ < 0)
+      line_ += " (end of input)";
+    else if (input_byte_ == 255)
+      line_ += " (byte 255)";
   }
 
   void output_written(IoKind kind, std::int32_t value) override {
@@ -95,6 +105,12 @@ class StepTracer final : public StepObserver {
   }
 
   void run_ended(const RunOutcome&) override { end_line(); }
+
+  // A stop that the run ended without, into the record.
+  void record_stop_not_reached() {
+    if (stop_ && !record_.stopped)
+      record_.stop_not_reached = stop_->not_reached(instruction_place(view_, settings_.stop->instruction));
+  }
 
   void end_line() {
     if (!line_open_) return;
@@ -129,8 +145,10 @@ class StepTracer final : public StepObserver {
   const TraceSettings& settings_;
   const SourceView& view_;
   RunRecord& record_;
+  std::optional<StopWatch> stop_;
   std::vector<std::string> heads_;  // heads_[n]: how a trace line of instruction n begins
   std::uint64_t traced_ = 0;
+  int input_byte_ = 0;  // the input's byte that the traced step's getc reads
   // The line of the step running, written out when the step is over.
   std::string line_;
   bool line_open_ = false;
@@ -224,19 +242,23 @@ void untraced_run(TraceRun& run, MachineIo& io) {
 
 void observed_run(TraceRun& run, MachineIo& io, const TraceSettings& settings) {
   StepTracer tracer(settings, run.view, run.record);
-  const CutRecordHook hook(run, [&] { tracer.end_line(); });
+  const CutRecordHook hook(run, [&] {
+    tracer.end_line();
+    tracer.record_stop_not_reached();
+  });
   try {
     run.record.outcome = run_reference(io, tracer);
     run.record.ended = true;
   } catch (const StopReached&) {
     run.record.stopped = true;
   }
+  tracer.record_stop_not_reached();
 }
 
 }  // namespace
 
 void traced_run(TraceRun& run, MachineIo& io, const TraceSettings& settings) {
-  if (!settings.trace && settings.stop_at == 0)
+  if (!settings.trace && !settings.stop)
     untraced_run(run, io);
   else
     observed_run(run, io, settings);

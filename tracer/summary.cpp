@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_text.h"
 #include "instruction_set.h"
 #include "interpreter.h"
 #include "memory.h"
@@ -126,11 +127,17 @@ void add_state(Text& out, const SourceView& view, std::span<const std::int32_t> 
   for (const NamedCells& c : view.map.cells) {
     out.add("cell %s (%d):", c.name.c_str(), c.address);
     const std::int64_t shown = std::min<std::int64_t>(c.length, kStateCells);
-    for (std::int64_t i = 0; i < shown; ++i) {
-      const std::int64_t address = std::int64_t{c.address} + i;
+    std::int64_t listed = 0;
+    for (; listed < shown; ++listed) {
+      const std::int64_t address = std::int64_t{c.address} + listed;
       if (address < 0 || address >= cells) break;
       out.add(" %d", memory[address]);
     }
+    // An array shown whole, of printable bytes: a string the program keeps.
+    const std::string text = c.length > 1 && listed == c.length
+                                 ? text_of_bytes(memory.data() + c.address, static_cast<std::size_t>(listed))
+                                 : std::string();
+    if (!text.empty()) out.add(" %s", text.c_str());
     out.add(shown < c.length ? " ...\n" : "\n");
   }
   std::size_t nonzero = 0;
@@ -153,6 +160,7 @@ std::string summary_text(const RunRecord& record, const SourceView& view, const 
   Text out;
   out.add("outcome: %s\n", outcome_word(record, verdict));
   out.add("steps: %d of %d\n", record.steps, kStepBudget);
+  if (!record.stop_not_reached.empty()) out.add("stop-at: %s\n", record.stop_not_reached.c_str());
   if (record.stopped) {
     add_instruction(out, view, "stopped before", record.instruction);
     add_state(out, view, memory);

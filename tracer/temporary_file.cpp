@@ -1,5 +1,6 @@
 #include "temporary_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -48,4 +49,9 @@ bool read_whole_file(const std::string& path, std::string& content) {
   buffer << in.rdbuf();
   content = buffer.str();
   return !in.bad();
+}
+
+bool is_directory(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }

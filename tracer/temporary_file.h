@@ -29,3 +29,6 @@ class TemporaryFile {
 };
 
 bool read_whole_file(const std::string& path, std::string& content);
+// Whether `path` names a directory, which the tracer names as one where a
+// file is due.
+bool is_directory(const std::string& path);

@@ -88,9 +88,11 @@ TEST(Files, OutputAndMapAreWritten) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(read_file(dir.path("out.txt")), kProgram);
-  EXPECT_EQ(read_file(dir.path("out.map")), "regmachine-map 1\nf\t" + source +
-                                                "\ni\t1\t2\t7\tloop\ni\t2\t3\t1\t\ni\t3\t4\t1\t\ni\t4\t5\t1\t\n"
-                                                "c\tc\t0\t1\n");
+  EXPECT_EQ(
+      read_file(dir.path("out.map")),
+      "regmachine-map 2\nf\t" + source +
+          "\ns\td10364072bd9d07f\nm\t725ba83e75c88b60\ni\t1\t2\t7\tloop\ni\t2\t3\t1\t\ni\t3\t4\t1\t\ni\t4\t5\t1\t\n"
+          "c\tc\t0\t1\n");
 }
 
 TEST(Files, NothingIsWrittenOnErrors) {
@@ -114,6 +116,71 @@ TEST(Files, TheRunnerRunsTheOutput) {
   const ProcessResult r = run_process({RUN, dir.path("p.txt")});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "hi!");
+}
+
+// The expansions compute as the machine does, run by the kit's runner. Each
+// row: instructions on cells a and b (given the row's two numbers), d, and
+// pa and pb (which point at a and b); the cell that holds the result; and the
+// result. "{next}" in a row stands for a label at the row's end.
+struct Computation {
+  std::string instructions;
+  int a;
+  int b;
+  std::string result_cell;
+  std::string expected;
+};
+
+TEST(Files, ExpandedInstructionsComputeWithTheMachinesArithmetic) {
+  const std::vector<Computation> rows{
+      // mod is a - (a / b) * b with the machine's division.
+      {"mod $ a $ b $ d", 7, 2, "d", "1"},
+      {"mod $ a $ b $ d", -7, 2, "d", "1"},
+      {"mod $ a $ b $ d", -1, 2, "d", "1"},
+      {"mod $ a $ b $ d", -4, 2, "d", "0"},
+      {"mod $ a $ b $ d", -8, 3, "d", "1"},
+      {"mod $ a $ b $ d", 7, -2, "d", "1"},
+      {"mod $ a $ b $ d", 0, -3, "d", "0"},
+      {"mod $ a $ b $ d", -7, -2, "d", "-3"},
+      {"mod $ a $ b $ d", -6, -2, "d", "-4"},
+      {"mod $ a $ b $ d", -1, -1, "d", "-2"},
+      {"mod $ a $ b $ d", -2147483647 - 1, -1, "d", "-2"},
+      {"mod $ a $ b $ d", 2147483647, -1, "d", "0"},
+      {"abs $ a $ d", -5, 0, "d", "5"},
+      {"abs $ a $ d", 5, 0, "d", "5"},
+      {"abs $ a $ d", 0, 0, "d", "0"},
+      {"abs $ a $ d", -2147483647 - 1, 0, "d", "-2147483648"},  // wraps, as the machine's product does
+      {"abs $ a $ d", 2147483647, 0, "d", "2147483647"},
+      {"neg $ a $ d", 5, 0, "d", "-5"},
+      {"neg $ a $ d", -2147483647 - 1, 0, "d", "-2147483648"},
+      // The destination is one of the sources, by name or through a pointer.
+      {"mod $ a $ b $ a", 17, 5, "a", "2"},
+      {"mod $ a $ b $ b", 17, 5, "b", "2"},
+      {"mod # pa $ b # pb", 17, 5, "b", "2"},
+      {"abs $ a $ a", -9, 0, "a", "9"},
+      {"abs # pa # pa", -9, 0, "a", "9"},
+      {"neg $ a $ a", 9, 0, "a", "-9"},
+      // ifz: d is left 1 when it jumped.
+      {"= $ d @ 1 ifz $ a @ {next} = $ d @ 0", 0, 0, "d", "1"},
+      {"= $ d @ 1 ifz $ a @ {next} = $ d @ 0", 3, 0, "d", "0"},
+      {"= $ d @ 1 ifz $ a @ {next} = $ d @ 0", -1, 0, "d", "0"},
+  };
+  std::string source = ".cell a\n.cell b\n.cell d\n.cell pa = a\n.cell pb = b\n";
+  std::string expected;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const Computation& row = rows[k];
+    const std::string next = "next" + std::to_string(k);
+    std::string instructions = row.instructions;
+    if (const std::size_t at = instructions.find("{next}"); at != std::string::npos) instructions.replace(at, 6, next);
+    source += "= $ a @ " + std::to_string(row.a) + "\n= $ b @ " + std::to_string(row.b) + "\n" + instructions + "\n" +
+              next + ": puti $ " + row.result_cell + "\nputc @ 10\n";
+    expected += row.expected + "\n";
+  }
+  source += "halt\n";
+  TempDir dir;
+  ASSERT_EQ(run_process({ASSEMBLE, "-o", dir.path("p.txt"), dir.write("src.asm", source)}).exit_code, 0);
+  const ProcessResult r = run_process({RUN, dir.path("p.txt")});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, expected);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content_hash.h"
 #include "machine_parse.h"
 
 namespace {
@@ -139,8 +140,27 @@ INSTANTIATE_TEST_SUITE_P(
              "start: halt\n.cell x = 7\n.array t 4 at 20 = 'a' start -1\n.array s = \"hi\"\n.cell z\n",
              "= $ 0 @ 7\n= $ 20 @ 97\n= $ 21 @ 7\n= $ 22 @ -1\n= $ 1 @ 104\n= $ 2 @ 105\nif @ 1 @ -1\n"},
         Case{"InitialValueNamesACell", ".cell p = p\n.cell q = q+1\nhalt\n", "= $ 0 @ 0\n= $ 1 @ 2\nif @ 1 @ -1\n"},
-        Case{"NamesAreCaseSensitive", ".const n 1\n.const N 2\nputi @ n puti @ N\n", "puti @ 1\nputi @ 2\n"}),
+        Case{"NamesAreCaseSensitive", ".const n 1\n.const N 2\nputi @ n puti @ N\n", "puti @ 1\nputi @ 2\n"},
+        // The expansions, each with its destination also a source.
+        Case{"Neg", ".cell x\nneg $ x $ x\nneg @ 5 # x\n", "- @ 0 $ 0 $ 0\n- @ 0 @ 5 # 0\n"},
+        Case{"AbsThroughTheScratchCell", ".cell x\nabs $ x $ x\n",
+             "< $ 0 @ 0 $ 1\n* $ 1 @ -2 $ 1\n+ $ 1 @ 1 $ 1\n* $ 0 $ 1 $ 0\n"},
+        Case{"ModThroughTheScratchCell", ".cell x\n.cell y\nmod $ x $ y $ x\nmod # x @ 7 $ y\n",
+             "/ $ 0 $ 1 $ 2\n* $ 2 $ 1 $ 2\n- $ 0 $ 2 $ 0\n/ # 0 @ 7 $ 2\n* $ 2 @ 7 $ 2\n- # 0 $ 2 $ 1\n"},
+        Case{"IfzJumpsOverItsJump", "getc $ 0\nifz $ 0 @ end\nputc @ 1\nend: halt\n",
+             "getc $ 0\nif $ 0 @ 4\nif @ 1 @ 5\nputc @ 1\nif @ 1 @ -1\n"},
+        Case{"ScratchCellComesAfterTheSourcesCells", ".cell a\nmod $ a @ 3 $ a\n.cell b at 1\n.cell c\n",
+             "/ $ 0 @ 3 $ 3\n* $ 3 @ 3 $ 3\n- $ 0 $ 3 $ 0\n"}),
     name_of);
+
+// The new mnemonics are names no source can give a cell, a label or a constant.
+TEST(Assembly, ExpandingMnemonicsAreReservedNames) {
+  for (const std::string name : {"jmp", "halt", "call", "ret", "neg", "abs", "mod", "ifz"}) {
+    const AssemblyResult r = assemble("a.asm", name + ":\n");
+    EXPECT_EQ(r.diagnostics,
+              "a.asm:1:1: error: '" + name + "' is an instruction and cannot be a name\n" + name + ":\n^\n");
+  }
+}
 
 // --- the map ---
 
@@ -156,8 +176,10 @@ TEST(Map, GivesEachInstructionItsPositionAndLabelsAndEachNamedCell) {
                                     "after:\n");
   ASSERT_TRUE(r.ok) << r.diagnostics;
   EXPECT_EQ(r.map_text,
-            "regmachine-map 1\n"
+            "regmachine-map 2\n"
             "f\tdir/x.asm\n"
+            "s\t3fc0bf6b4e698119\n"
+            "m\t7c47968eff36f68a\n"
             "i\t1\t1\t11\t\n"
             "i\t2\t4\t10\tloop again\n"
             "i\t3\t4\t11\t\n"
@@ -167,6 +189,25 @@ TEST(Map, GivesEachInstructionItsPositionAndLabelsAndEachNamedCell) {
             "i\t7\t7\t6\tsub\n"
             "c\tn\t0\t1\n"
             "c\tbuf\t100\t4\n");
+}
+
+// Every instruction of an expansion points at its mnemonic; the scratch cell
+// is named in the map as no source could name a cell.
+TEST(Map, ExpansionsPointAtTheirMnemonicAndTheScratchCellIsNamed) {
+  const AssemblyResult r = assemble("m.asm", ".cell x\n  mod $ x @ 3 $ x\nifz $ x @ -1\n");
+  ASSERT_TRUE(r.ok) << r.diagnostics;
+  EXPECT_EQ(r.map_text,
+            "regmachine-map 2\n"
+            "f\tm.asm\n"
+            "s\tc05ab5d708f9dd97\n"
+            "m\te4216312b4eba204\n"
+            "i\t1\t2\t3\t\n"
+            "i\t2\t2\t3\t\n"
+            "i\t3\t2\t3\t\n"
+            "i\t4\t3\t1\t\n"
+            "i\t5\t3\t1\t\n"
+            "c\tx\t0\t1\n"
+            "c\t.scratch\t1\t1\n");
 }
 
 // The tracer takes the map in memory: the same places, labels and cells as the text.
@@ -185,7 +226,9 @@ TEST(Map, InMemoryHoldsWhatTheTextSays) {
   EXPECT_EQ(r.map.cells[0].name, "buf");
   EXPECT_EQ(r.map.cells[0].address, 7);
   EXPECT_EQ(r.map.cells[0].length, 2);
-  EXPECT_EQ(r.map_text, "regmachine-map 1\nf\tm.asm\ni\t1\t2\t13\tstart top\ni\t2\t3\t3\t\nc\tbuf\t7\t2\n");
+  EXPECT_EQ(r.map_text,
+            "regmachine-map 2\nf\tm.asm\ns\tfa9d8ba0a9df1bec\nm\t913ebeb0ebbfa466\ni\t1\t2\t13\tstart "
+            "top\ni\t2\t3\t3\t\nc\tbuf\t7\t2\n");
 }
 
 TEST(Map, IsMadeOnlyWhenAsked) {
@@ -199,7 +242,8 @@ TEST(Map, IsMadeOnlyWhenAsked) {
 TEST(Map, OfPlainMachineText) {
   const AssemblyResult r = assemble("p.txt", "putc @ 1 putc\n @ 2\n");
   ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.map_text, "regmachine-map 1\nf\tp.txt\ni\t1\t1\t1\t\ni\t2\t1\t10\t\n");
+  EXPECT_EQ(r.map_text,
+            "regmachine-map 2\nf\tp.txt\ns\tba68a4c73b24c5bc\nm\t98c9cab98544d210\ni\t1\t1\t1\t\ni\t2\t1\t10\t\n");
 }
 
 // --- the map's file format ---
@@ -209,15 +253,45 @@ SourceMap two_instructions_and_cells() {
   map.source_name = "dir/s.asm";
   map.places = {{1, 3, {"start", "again"}}, {2, 1, {}}};
   map.cells = {{"n", 0, 1}, {"buf", 8388600, 8}};
+  map.source_hash = "0123456789abcdef";
+  map.program_hash = "fedcba9876543210";
   return map;
 }
 
 constexpr const char* kTwoInstructionsAndCells =
-    "regmachine-map 1\nf\tdir/s.asm\ni\t1\t1\t3\tstart again\ni\t2\t2\t1\t\nc\tn\t0\t1\nc\tbuf\t8388600\t8\n";
+    "regmachine-map 2\nf\tdir/s.asm\ns\t0123456789abcdef\nm\tfedcba9876543210\ni\t1\t1\t3\tstart again\n"
+    "i\t2\t2\t1\t\nc\tn\t0\t1\nc\tbuf\t8388600\t8\n";
 
 TEST(MapFormat, WritesAHeaderAndARecordALine) {
   EXPECT_EQ(map_text(two_instructions_and_cells()), kTwoInstructionsAndCells);
-  EXPECT_EQ(map_text(SourceMap{}), "regmachine-map 1\nf\t\n");
+  // A map without hashes has no records for them.
+  EXPECT_EQ(map_text(SourceMap{}), "regmachine-map 2\nf\t\n");
+}
+
+// A map of the first version, without hashes, reads as before.
+TEST(MapFormat, ReadsAMapOfVersion1) {
+  SourceMap map;
+  std::string error;
+  ASSERT_TRUE(
+      parse_map("regmachine-map 1\nf\tdir/s.asm\ni\t1\t1\t3\tstart again\ni\t2\t2\t1\t\nc\tn\t0\t1\n", map, error))
+      << error;
+  EXPECT_EQ(map.source_name, "dir/s.asm");
+  EXPECT_EQ(map.source_hash, "");
+  EXPECT_EQ(map.program_hash, "");
+  ASSERT_EQ(map.places.size(), 2u);
+  EXPECT_EQ(map.places[0].labels, (std::vector<std::string>{"start", "again"}));
+  ASSERT_EQ(map.cells.size(), 1u);
+}
+
+// The hash of the map's records, FNV-1a of 64 bits: its published values.
+TEST(MapFormat, HashesAsFnv1aOf64Bits) {
+  EXPECT_EQ(content_hash(""), "cbf29ce484222325");
+  EXPECT_EQ(content_hash("a"), "af63dc4c8601ec8c");
+  EXPECT_EQ(content_hash("foobar"), "85944171f73967e8");
+  ContentHash pieces;
+  pieces.add("foo");
+  pieces.add("bar");
+  EXPECT_EQ(pieces.text(), "85944171f73967e8");
 }
 
 TEST(MapFormat, ReadsWhatItWrites) {
@@ -234,13 +308,19 @@ TEST(MapFormat, ReadsWhatItWrites) {
   EXPECT_EQ(map.cells[1].name, "buf");
   EXPECT_EQ(map.cells[1].address, 8388600);
   EXPECT_EQ(map.cells[1].length, 8);
+  EXPECT_EQ(map.source_hash, "0123456789abcdef");
+  EXPECT_EQ(map.program_hash, "fedcba9876543210");
   EXPECT_EQ(map_text(map), kTwoInstructionsAndCells);
 }
 
 TEST(MapFormat, RefusesAMalformedMapNamingTheLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "line 1: the map is empty"},
-      {"regmachine-map 2\n", "line 1: not a map (it must begin with \"regmachine-map 1\")"},
+      {"regmachine-map 3\n",
+       "line 1: not a map of version 2 (it must begin with \"regmachine-map 2\"), nor of version 1 (it must begin "
+       "with \"regmachine-map 1\")"},
+      {"regmachine-map 2\ns\t0123\n", "line 2: an s record has one hash"},
+      {"regmachine-map 2\nm\t0123456789ABCDEF\n", "line 2: an m record has one hash"},
       {"regmachine-map 1\n\ni\t2\t1\t1\t\n", "line 3: instruction 2 out of order"},
       {"regmachine-map 1\ni\t1\t0\t1\t\n", "line 2: line and column start at 1"},
       {"regmachine-map 1\nc\tx\t1\t0\n", "line 2: address or length out of range"},
@@ -339,6 +419,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MissingMode", "= $ 0\nputc @ x\n",
              "d.asm:2:1: error: expected an operand of '=': a mode '@', '$' or '#', found 'putc'\nputc @ x\n^\n"
              "d.asm:2:8: error: unknown name 'x'\nputc @ x\n       ^\n"},
+        Case{"ExpansionWithAnOperandTooFew", "mod $ 1 @ 2\nhalt\n",
+             "d.asm:2:1: error: expected an operand of 'mod': a mode '@', '$' or '#', found 'halt'\nhalt\n^\n"},
         Case{"EndInsideInstruction", "halt\n+ $ 1\n",
              "d.asm:2:1: error: the file ends before the operands of '+' are complete\n+ $ 1\n^\n"},
         Case{"EndBeforeValue", "puti $",
@@ -474,7 +556,42 @@ INSTANTIATE_TEST_SUITE_P(
              "  ^\n"
              "l.asm:1:19: warning: jump target 0 is outside the program (1 to 2, or -1 to halt): this jump faults\n"
              "= $ -5 @ 1 if @ 1 @ 0\n                  ^\n"},
-        Case{"ErrorsComeInstead", "jmp @ x\nputc @ 1\n", "l.asm:1:7: error: unknown name 'x'\njmp @ x\n      ^\n"}),
+        Case{"ErrorsComeInstead", "jmp @ x\nputc @ 1\n", "l.asm:1:7: error: unknown name 'x'\njmp @ x\n      ^\n"},
+        // What a name is: a label is no cell, a cell no jump target.
+        Case{"LabelAsTheCellOfAJump", ".cell t\nright: getc $ t\nif $ t $ right\nhalt\n",
+             "l.asm:3:8: warning: the jump target is read from cell 1, which no instruction writes: it holds 0, and "
+             "a jump to 0 faults\nif $ t $ right\n       ^\n"
+             "l.asm:3:10: warning: 'right' is a label, but '$' uses it as a cell: this is cell 1, not instruction "
+             "1; to jump to the label, write '@'\nif $ t $ right\n         ^\n"},
+        Case{"LabelAsADestination", ".cell x\nloop: == $ x @ 5 $ loop\nif $ x @ loop\nhalt\n",
+             "l.asm:2:20: warning: 'loop' is a label, but '$' uses it as a cell: this is cell 1, not instruction 1\n"
+             "loop: == $ x @ 5 $ loop\n                   ^\n"},
+        Case{"LabelAsAPointer", "loop: puti # loop+1\nhalt\n",
+             "l.asm:1:14: warning: 'loop' is a label, but '#' uses it as a cell: this is cell 2, not instruction 2\n"
+             "loop: puti # loop+1\n             ^\n"},
+        Case{"CellAsAJumpTarget", ".cell pad\n.cell rp\ngetc $ pad\nif $ pad @ rp\nret @ rp\n",
+             "l.asm:4:12: warning: 'rp' is a cell, but '@' makes it the jump target: this jumps to instruction 1, "
+             "its address; to jump to the number it holds, write '$'\nif $ pad @ rp\n           ^\n"
+             "l.asm:5:7: warning: 'rp' is a cell, but '@' makes it the jump target: this jumps to instruction 1, "
+             "its address; to jump to the number it holds, write '$'\nret @ rp\n      ^\n"},
+        Case{"ArrayAsAJumpTarget", ".array table 3\ngetc $ table\njmp @ table+1\n",
+             "l.asm:3:7: warning: 'table' is an array, but '@' makes it the jump target: this jumps to instruction "
+             "1, its address; to jump to the number it holds, write '$'\njmp @ table+1\n      ^\n"},
+        Case{"JumpThroughAnUnwrittenCell", ".cell r\n.cell t\ncall @ sub $ t\nhalt\nsub: ret $ r\n",
+             "l.asm:5:10: warning: the jump target is read from cell 'r' (0), which no instruction writes: it "
+             "holds 0, and a jump to 0 faults\nsub: ret $ r\n         ^\n"},
+        Case{"JumpThroughAnUnwrittenNumberedCell", "getc $ 0\nif $ 0 $ 7\nhalt\n",
+             "l.asm:2:8: warning: the jump target is read from cell 7, which no instruction writes: it holds 0, and "
+             "a jump to 0 faults\nif $ 0 $ 7\n       ^\n"},
+        Case{"JumpThroughACellTheInputWrites", ".cell r\ngetc $ r\nret $ r\n", ""},
+        Case{"JumpThroughACellAnInitialValueWrites", ".cell r = done\njmp $ r\ndone: halt\n", ""},
+        Case{"AddressArithmeticIsNotJudged",
+             ".cell seen\n.cell x\n.cell p\n.cell back\n+ @ seen $ x $ p\n= # p @ 1\n= $ back @ there\n"
+             "jmp $ back\nthere: halt\n",
+             ""},
+        Case{"ADifferenceOfLabelsIsACount", ".array buf 4\nputi $ buf+end-start\nstart: end: halt\n", ""},
+        Case{"ExpansionsLintClean",
+             ".cell x\ngetc $ x\nmod $ x @ 3 $ x\nabs $ x $ x\nneg $ x $ x\nifz $ x @ -1\nhalt\n", ""}),
     name_of);
 
 }  // namespace

@@ -35,9 +35,15 @@ TEST(Options, ReadWhatTheyAskFor) {
   const Options o = parsed({"--only", "loop:end", "--stop-at", "7", "sum.asm"});
   EXPECT_TRUE(o.trace);
   EXPECT_TRUE(o.assembly);
-  EXPECT_EQ(o.trace_first, "loop");
-  EXPECT_EQ(o.trace_last, "end");
-  EXPECT_EQ(o.stop_at, "7");
+  ASSERT_TRUE(o.only && o.only->first && o.only->last);
+  EXPECT_EQ(o.only->first->kind, PlaceRef::Kind::Label);
+  EXPECT_EQ(o.only->first->text, "loop");
+  EXPECT_EQ(o.only->last->text, "end");
+  ASSERT_TRUE(o.stop && o.stop->place);
+  EXPECT_EQ(o.stop->place->kind, PlaceRef::Kind::Number);
+  EXPECT_EQ(o.stop->place->number, 7);
+  EXPECT_EQ(o.stop->count, 1u);
+  EXPECT_FALSE(o.stop->condition);
   EXPECT_EQ(o.program, "sum.asm");
 
   const Options limit = parsed({"--limit", "12", "p.txt"});
@@ -53,6 +59,12 @@ TEST(Options, ReadWhatTheyAskFor) {
 
   // A map makes the program machine text, whatever its name.
   EXPECT_FALSE(parsed({"--map", "p.map", "p.asm"}).assembly);
+  // A range open at its end runs to the last instruction.
+  const Options open = parsed({"--only", "@3:", "p.asm"});
+  ASSERT_TRUE(open.only && open.only->first);
+  EXPECT_EQ(open.only->first->kind, PlaceRef::Kind::Line);
+  EXPECT_EQ(open.only->first->number, 3);
+  EXPECT_FALSE(open.only->last);
   // --help ends the reading: what follows it is not judged.
   EXPECT_TRUE(parsed({"--help", "--bogus"}).help);
 }
@@ -68,8 +80,9 @@ TEST(Options, RefuseAMalformedCommandLine) {
       {{"--limit"}, "--limit needs a value", false},
       {{"--limit", "x", "p"}, "--limit takes a number of steps", false},
       {{"--limit", "", "p"}, "--limit takes a number of steps", false},
-      {{"--only", ":", "p"}, "--only takes A or A:B", false},
-      {{"--only", "a:", "p"}, "--only takes A or A:B", false},
+      {{"--only", ":", "p"}, "--only: ':' names no instruction: write A:B, A:, :B or A", false},
+      {{"--only", "a:03", "p"}, "--only: '03' is not an instruction number: digits without a leading zero", false},
+      {{"--stop-at", "", "p"}, "--stop-at: an empty value names no instruction", false},
       {{"--bogus", "p"}, "unknown option --bogus", true},
       {{}, "one PROGRAM file expected", true},
       {{"a", "b"}, "one PROGRAM file expected", true},
@@ -123,11 +136,18 @@ TEST(Describe, NamesInstructionsAndCellsInTheSourcesTerms) {
   EXPECT_EQ(cell_text(view, 2), "2 (total)");
   EXPECT_EQ(cell_text(view, 6), "6 (buf+2)");
   EXPECT_EQ(cell_text(view, 7), "7");
-  EXPECT_EQ(instruction_by_reference(view, "2"), 2);
-  EXPECT_EQ(instruction_by_reference(view, "top"), 1);
-  EXPECT_EQ(instruction_by_reference(view, "3"), 0);
-  EXPECT_EQ(instruction_by_reference(view, "0"), 0);
-  EXPECT_EQ(instruction_by_reference(view, "nowhere"), 0);
+  // A place as --only and --stop-at name it: its instruction, 0 for none.
+  const auto instruction_of = [&](PlaceRef::Kind kind, std::int64_t number, const std::string& text) {
+    std::int32_t first = 0, last = 0;
+    return resolve_place(PlaceRef{kind, number, text}, view.map, code_l, first, last).empty() ? first : 0;
+  };
+  EXPECT_EQ(instruction_of(PlaceRef::Kind::Number, 2, "2"), 2);
+  EXPECT_EQ(instruction_of(PlaceRef::Kind::Label, 0, "top"), 1);
+  EXPECT_EQ(instruction_of(PlaceRef::Kind::Number, 3, "3"), 0);
+  EXPECT_EQ(instruction_of(PlaceRef::Kind::Number, 0, "0"), 0);
+  EXPECT_EQ(instruction_of(PlaceRef::Kind::Label, 0, "nowhere"), 0);
+  EXPECT_EQ(instruction_of(PlaceRef::Kind::Line, 4, "@4"), 2);
+  EXPECT_EQ(instruction_of(PlaceRef::Kind::Line, 5, "@5"), 0);
 }
 
 // Integers from a list; past its end, `rejected` is called, as a verdict of
@@ -163,6 +183,12 @@ const std::vector<Instruction> kCountdown = {
     {If, {{Immediate, 1}, {Immediate, -1}, {}}},
 };
 
+Stop stop_before(std::int32_t instruction) {
+  Stop stop;
+  stop.instruction = instruction;
+  return stop;
+}
+
 // The run of kCountdown, which reads nothing.
 TraceRun countdown(const TraceSettings& settings) {
   load(kCountdown);
@@ -173,7 +199,7 @@ TraceRun countdown(const TraceSettings& settings) {
 }
 
 TEST(TracedRun, RecordsAHaltedRunWithoutCountingInstructions) {
-  const TraceRun run = countdown(TraceSettings{false, UINT64_MAX, 1, 4, 0});
+  const TraceRun run = countdown(TraceSettings{false, UINT64_MAX, 1, 4, std::nullopt});
   EXPECT_TRUE(run.record.ended);
   EXPECT_FALSE(run.record.stopped);
   EXPECT_EQ(run.record.outcome.end, RunEnd::Halt);
@@ -184,7 +210,7 @@ TEST(TracedRun, RecordsAHaltedRunWithoutCountingInstructions) {
 }
 
 TEST(TracedRun, StopsBeforeTheChosenInstructionRuns) {
-  const TraceRun run = countdown(TraceSettings{false, UINT64_MAX, 1, 4, 3});
+  const TraceRun run = countdown(TraceSettings{false, UINT64_MAX, 1, 4, stop_before(3)});
   EXPECT_TRUE(run.record.stopped);
   EXPECT_FALSE(run.record.ended);
   EXPECT_EQ(run.record.steps, 2);
@@ -214,7 +240,7 @@ TEST(TracedRun, ARejectedReadCompletesTheRecordOfTheStepThatRead) {
       run.complete_cut_record();
       at_verdict = run.record;
     };
-    EXPECT_THROW(traced_run(run, io, TraceSettings{trace, 0, 1, 3, 0}), ListIo::Rejected);
+    EXPECT_THROW(traced_run(run, io, TraceSettings{trace, 0, 1, 3, std::nullopt}), ListIo::Rejected);
     EXPECT_FALSE(at_verdict.ended) << trace;
     EXPECT_EQ(at_verdict.steps, 2) << trace;
     EXPECT_EQ(at_verdict.instruction, 2) << trace;

@@ -167,6 +167,19 @@ TEST_F(Readers, CharactersAreRawBytesWith255AndTheEndAs26) {
   EXPECT_EQ(got, expected);
 }
 
+// What a character read will be, without reading it: the file's own byte, or
+// -1 at the end, however the read maps it.
+TEST_F(Readers, PeekShowsTheFilesByteAndTheEndWithoutReading) {
+  InStream& in = open(std::string("\x1a\xff\0", 3));
+  const int expected_peeks[] = {26, 255, 0, -1, -1};
+  const char expected_reads[] = {26, 26, 0, 26, 26};
+  for (std::size_t i = 0; i < std::size(expected_peeks); ++i) {
+    EXPECT_EQ(in.peek_byte(), expected_peeks[i]) << i;
+    EXPECT_EQ(in.peek_byte(), expected_peeks[i]) << i;
+    EXPECT_EQ(in.nextChar(), expected_reads[i]) << i;
+  }
+}
+
 TEST_F(Readers, SeekEofPassesOverTheFourBlanksOnly) {
   EXPECT_TRUE(open(" \t\r\n \n").seekEof());
   EXPECT_TRUE(open("").seekEof());
