@@ -83,13 +83,22 @@ bool open_place(const char* path, RecordPlace& place) {
   return false;
 }
 
+// Whether the record's name is a symlink, looked up in the opened directory.
+// An open with O_NOFOLLOW refuses a symlink with an errno of each system's
+// own (ELOOP on Linux, EMLINK on FreeBSD, EFTYPE on NetBSD), so the refusal
+// is known by the file's type instead. Keeps errno.
+bool names_link(const RecordPlace& place, struct stat& link) {
+  const int saved = errno;
+  const bool is_link = fstatat(place.dir, place.name, &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
+  errno = saved;
+  return is_link;
+}
+
 // The kernel's own rule for symlinks in a shared directory, applied whatever
 // the machine's fs.protected_symlinks says: follow only a link of this user
 // or of the directory's owner.
-bool may_follow(const RecordPlace& place) {
-  struct stat link;
-  return fstatat(place.dir, place.name, &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode) &&
-         owner_is_trusted(link.st_uid, place.dir_status);
+bool may_follow(const struct stat& link, const RecordPlace& place) {
+  return owner_is_trusted(link.st_uid, place.dir_status);
 }
 
 // A regular file that the check did not make itself, or that it did but
@@ -121,8 +130,9 @@ bool refuses_existing(const RecordPlace& place) {
 int open_in_place(const RecordPlace& place, bool& refused) {
   bool through_link = false;
   int fd = openat(place.dir, place.name, kOpenFlags | O_NOFOLLOW, 0666);
-  if (fd < 0 && (errno == ELOOP || errno == EMLINK)) {
-    if (!may_follow(place)) {
+  struct stat link;
+  if (fd < 0 && names_link(place, link)) {
+    if (!may_follow(link, place)) {
       refused = true;
       return -1;
     }

@@ -36,7 +36,7 @@ if [[ $# -ge 1 ]]; then
 else
   build=$repo/build-bench
   cmake -S "$repo" -B "$build" -DKIT_TESTS=OFF >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target scorer >/dev/null
+  cmake --build "$build" -j"$(getconf _NPROCESSORS_ONLN)" --target scorer >/dev/null
 fi
 scorer=$build/scorer/scorer
 [[ -x $scorer ]] || { echo "no scorer at $scorer" >&2; exit 1; }
@@ -226,7 +226,7 @@ rss_tiny=$(peak_rss_kib "$programs/f_blanks.txt" "$tmp/empty.txt")
 # ---------------------------------------------------------------- report ----
 echo
 echo "scorer: $scorer"
-echo "machine: $(nproc) cpu, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)," \
+echo "machine: $(getconf _NPROCESSORS_ONLN) cpu, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null)," \
   "THP $(cat /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null || echo '?')"
 echo "wall = median of $runs runs, whole process, files in the page cache"
 echo
@@ -249,7 +249,7 @@ done
 echo
 printf '%-10s %11s %9s %9s %-16s %9s %11s\n' bench bytes "wall ms" "MB/s" target "Ir/byte" "cat MB/s"
 for p in e_geti f_blanks g_token; do
-  bytes=$(stat -c %s "${output[$p]}")
+  bytes=$(($(wc -c <"${output[$p]}")))
   mbs=$(awk -v b="$bytes" -v w="${wall[$p]}" 'BEGIN { printf "%.0f", b / w }')
   case $p in
     e_geti) target=500 ;;
@@ -282,7 +282,7 @@ if [[ -n $baseline ]]; then
   printf '%-10s %9s %9s %6s %9s %9s %6s %9s %9s %6s\n' bench MB/s base_MB/s after Ir/byte base_Ir after \
     RSS_KiB base_KiB after
   for p in e_geti f_blanks g_token; do
-    bytes=$(stat -c %s "${output[$p]}")
+    bytes=$(($(wc -c <"${output[$p]}")))
     declare -A side_mbs=() side_ipb=() side_rss=()
     for binary in "$scorer" "$baseline"; do
       side_mbs[$binary]=$(awk -v b="$bytes" -v w="$(with_scorer "$binary" time_scorer "$programs/$p.txt" "${output[$p]}")" \

@@ -73,7 +73,7 @@ for p in "${yardstick_programs[@]}"; do
     echo "$p: $lines trace lines for $steps steps" >&2
     failures=$((failures + 1))
   fi
-  trace_mb=$(stat -c %s "$trace_file" | awk '{ printf "%.0f", $1 / 1e6 }')
+  trace_mb=$(wc -c <"$trace_file" | awk '{ printf "%.0f", $1 / 1e6 }')
   : >"$trace_file"
   trace_ns=$(median <"$tmp/trace_us" | awk -v s="$steps" '{ printf "%.2f", $1 * 1000 / s }')
   yard_ns=$(median <"$tmp/yard_us" | awk -v s="$steps" '{ printf "%.2f", $1 * 1000 / s }')

@@ -50,7 +50,7 @@ int open_for_reading(const char* path) {
     errno = saved;
     return -1;
   }
-#if defined(POSIX_FADV_SEQUENTIAL)
+#if KIT_HAVE_POSIX_FADVISE
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
   return fd;

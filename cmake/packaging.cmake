@@ -64,6 +64,23 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# CPack names this machine's architecture; a cross build's package is the
+# target's (Debian's name for CMAKE_SYSTEM_PROCESSOR).
+if(CMAKE_CROSSCOMPILING AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  set(kit_debian_architectures x86_64=amd64 aarch64=arm64 arm64=arm64 i686=i386 armv7l=armhf riscv64=riscv64
+                               ppc64le=ppc64el s390x=s390x)
+  foreach(pair IN LISTS kit_debian_architectures)
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 processor)
+    if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
+      list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    endif()
+  endforeach()
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(WARNING "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}: "
+                    "set CPACK_DEBIAN_PACKAGE_ARCHITECTURE for the package")
+  endif()
+endif()
 # Static programs need no libraries; a dynamic build asks dpkg-shlibdeps.
 if(NOT KIT_LINK_STATIC)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -14,9 +14,15 @@
 //    not allow is marked to stop the machine, so the count stays exact.
 // Running past the last instruction and a jump outside the program both land
 // on one sentinel record after the last, which faults.
+// Where the compiler has no labels as values (or KIT_THREADED_LOOP is OFF),
+// the same handlers are the cases of one switch, and a record holds the
+// handler's number: the portable loop, slower by the switch's one
+// unpredictable jump per step.
 #include "interpreter.h"
 
+#if KIT_HAVE_MADV_HUGEPAGE
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 
@@ -28,8 +34,41 @@
 
 namespace {
 
+#if KIT_HAVE_THREADED_LOOP
+// A handler is a label, and a record holds its address.
+using Dispatch = const void*;
+#define DISPATCH_OF(name) &&name
+#define DISPATCH goto * ip->handler;
+#define HANDLER(name) \
+  name:
+// A handler that other handlers also jump to.
+#define HANDLER_JUMPED_TO(name) \
+  name:
+#define BUDGET_EXHAUSTED &&budget_exhausted
+#define BUDGET_EXHAUSTED_HANDLER \
+  budget_exhausted:
+#define SWITCH_BEGIN
+#define SWITCH_END
+#else
+// A handler is a case of the switch at `dispatch`, and a record holds its number.
+using Dispatch = int;
+constexpr Dispatch kBudgetExhausted = -1;
+#define DISPATCH_OF(name) static_cast<Dispatch>(Handler::name)
+#define DISPATCH goto dispatch;
+#define HANDLER(name) case DISPATCH_OF(name):
+#define HANDLER_JUMPED_TO(name) \
+  case DISPATCH_OF(name):       \
+  name:
+#define BUDGET_EXHAUSTED kBudgetExhausted
+#define BUDGET_EXHAUSTED_HANDLER case kBudgetExhausted:
+#define SWITCH_BEGIN \
+  dispatch:          \
+  switch (ip->handler) {
+#define SWITCH_END }
+#endif
+
 struct Step {
-  const void* handler;
+  Dispatch handler;
   std::int32_t a, b, d;  // Immediate: the number; Direct and Indirect: the cell named; If: b the target
   std::int32_t run;      // steps from this one to the end of its run; 0 for the halt and the sentinel
 };
@@ -112,7 +151,7 @@ const Step* step_numbered(std::int32_t number) {
   return number == kHaltTarget ? &halt_step : &steps[code_l + 1];
 }
 
-void decode_program(const void* const* handlers) {
+void decode_program(const Dispatch* handlers) {
   for (std::int32_t number = code_l; number >= 1; --number) {
     const Instruction& instruction = code[number];
     Step& step = steps[number];
@@ -154,12 +193,14 @@ void note_executed([[maybe_unused]] std::int32_t count) {
     data[address] = (value);                                                 \
   }
 
-#define NEXT goto*(++ip)->handler;
+#define NEXT \
+  ++ip;      \
+  DISPATCH
 // Enters the run starting at ip, charging it whole if the budget allows.
 #define ENTER                         \
   if (ip->run <= budget) [[likely]] { \
     budget -= ip->run;                \
-    goto * ip->handler;               \
+    DISPATCH                          \
   }                                   \
   goto last_run;
 #define JUMP(target)          \
@@ -180,11 +221,11 @@ void note_executed([[maybe_unused]] std::int32_t count) {
 // the list; ALONE handlers are written out below.
 #define BODY(group, ...) BODY_##group(__VA_ARGS__)
 #define BODY_BINARY(op, ka, kb, kd)                                                \
-  FAST_LOOP_NAME_BINARY(op, ka, kb, kd) : {                                        \
+  HANDLER(FAST_LOOP_NAME_BINARY(op, ka, kb, kd)) {                                 \
     READ_##ka(x, ip->a) READ_##kb(y, ip->b) COMPUTE_##op WRITE_##kd(ip->d, r) NEXT \
   }
 #define BODY_ASSIGN(kb, ka) \
-  FAST_LOOP_NAME_ASSIGN(kb, ka) : { READ_##kb(x, ip->b) WRITE_##ka(ip->a, x) NEXT }
+  HANDLER(FAST_LOOP_NAME_ASSIGN(kb, ka)) { READ_##kb(x, ip->b) WRITE_##ka(ip->a, x) NEXT }
 
 // A target is evaluated only when the jump is taken.
 #define TAKE_Ta       \
@@ -200,11 +241,11 @@ void note_executed([[maybe_unused]] std::int32_t count) {
 #define IF_TAKEN_Im
 #define IF_TAKEN_Di if (data[ip->a] != 0)
 #define IF_TAKEN_In READ_In(c, ip->a) if (c != 0)
-#define BODY_IF(ka, target)         \
-  FAST_LOOP_NAME_IF(ka, target) : { \
-    IF_TAKEN_##ka { TAKE_##target } \
-    ++ip;                           \
-    ENTER                           \
+#define BODY_IF(ka, target)                \
+  HANDLER(FAST_LOOP_NAME_IF(ka, target)) { \
+    IF_TAKEN_##ka { TAKE_##target }        \
+    ++ip;                                  \
+    ENTER                                  \
   }
 
 // Input is taken before the destination is located; output follows its source.
@@ -213,54 +254,58 @@ void note_executed([[maybe_unused]] std::int32_t count) {
 #define OUTPUT_PutChar(x) io.write_char(static_cast<char>(x))
 #define OUTPUT_PutInt(x) io.write_int(x)
 #define BODY_GET(op, kd)                   \
-  FAST_LOOP_NAME_GET(op, kd) : {           \
+  HANDLER(FAST_LOOP_NAME_GET(op, kd)) {    \
     const std::int32_t value = INPUT_##op; \
     WRITE_##kd(ip->a, value) NEXT          \
   }
 #define BODY_PUT(op, ka)                \
-  FAST_LOOP_NAME_PUT(op, ka) : {        \
+  HANDLER(FAST_LOOP_NAME_PUT(op, ka)) { \
     READ_##ka(x, ip->a) OUTPUT_##op(x); \
     NEXT                                \
   }
 
-#define LABEL_ADDRESS(group, ...) &&FAST_LOOP_NAME(group, __VA_ARGS__),
+#define HANDLER_DISPATCH(group, ...) DISPATCH_OF(FAST_LOOP_NAME(group, __VA_ARGS__)),
 
 void run_decoded(MachineIo& io) {
-  static const void* const handlers[] = {FAST_LOOP_HANDLERS(LABEL_ADDRESS)};
+  static const Dispatch handlers[] = {FAST_LOOP_HANDLERS(HANDLER_DISPATCH)};
   decode_program(handlers);
 
   std::int32_t budget = step_budget;
   const Step* ip = &steps[1];
   ENTER
 
+  SWITCH_BEGIN
   FAST_LOOP_BINARY(BODY)
   FAST_LOOP_ASSIGN(BODY)
   FAST_LOOP_IF(BODY)
-IfNever:
-  ++ip;
-  ENTER
+  HANDLER(IfNever) {
+    ++ip;
+    ENTER
+  }
   FAST_LOOP_GET(BODY)
   FAST_LOOP_PUT(BODY)
-
-GetIntThenFault:
-  io.read_int();
-  goto Fault;
+  HANDLER(GetIntThenFault) {
+    io.read_int();
+    goto Fault;
+  }
 
 last_run : {
   // Fewer steps are left than the run holds: they run unchecked up to the mark.
   Step& first_not_allowed = const_cast<Step&>(ip[budget]);
-  first_not_allowed.handler = &&budget_exhausted;
+  first_not_allowed.handler = BUDGET_EXHAUSTED;
   budget -= ip->run;
-  goto * ip->handler;
+  DISPATCH
 }
-budget_exhausted:
-  note_executed(step_budget);
-  time_limit_exceeded();
-Fault:
-  note_executed(executed(ip, budget));
-  runtime_error();
-Halt:
-  note_executed(executed(ip, budget));
+  BUDGET_EXHAUSTED_HANDLER {
+    note_executed(step_budget);
+    time_limit_exceeded();
+  }
+  HANDLER_JUMPED_TO(Fault) {
+    note_executed(executed(ip, budget));
+    runtime_error();
+  }
+  HANDLER_JUMPED_TO(Halt) { note_executed(executed(ip, budget)); }
+  SWITCH_END
 }
 
 }  // namespace
@@ -272,6 +317,8 @@ void run(MachineIo& io) {
   }
   // Programs that sweep a large memory area spend their time in TLB misses;
   // huge pages, where the system grants them, cut that.
+#if KIT_HAVE_MADV_HUGEPAGE
   ::madvise(data, sizeof data, MADV_HUGEPAGE);
+#endif
   run_decoded(io);
 }

@@ -7,6 +7,7 @@
 
 #include "check.h"
 #include "eval_record.h"
+#include "quick_exit.h"
 #include "scorer_io.h"
 #include "standard_streams.h"
 #include "testlib.h"
@@ -38,7 +39,7 @@ void open_record_as_stderr() {
     return;
   }
   std::atexit(close_record);
-  std::at_quick_exit(close_record);
+  kit_at_quick_exit(close_record);
 }
 
 }  // namespace

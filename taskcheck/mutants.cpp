@@ -98,7 +98,8 @@ class Catalogue {
     return std::move(list_);
   }
 
-  // One edit drawn from the seed.
+  // One edit drawn from the seed. Each draw is a statement of its own: the
+  // arguments of one call are evaluated in an order of each compiler's own.
   Mutant drawn(Draw& draw) {
     const std::vector<Token> tokens = tokens_of(output_);
     switch (draw.below(3)) {
@@ -109,7 +110,8 @@ class Catalogue {
             const long long far = static_cast<long long>(draw.next() % 4294967296ULL) - 2147483648LL;
             return replaced(t, std::to_string(far), "far integer");
           }
-          return byte_changed(t, draw.below(t.end - t.begin), static_cast<char>(33 + draw.below(94)));
+          const char printable = static_cast<char>(33 + draw.below(94));
+          return byte_changed(t, draw.below(t.end - t.begin), printable);
         }
         break;
       case 1:
@@ -121,7 +123,8 @@ class Catalogue {
       default:
         if (!tokens.empty()) {
           const Token& t = tokens[draw.below(tokens.size())];
-          return byte_changed(t, draw.below(t.end - t.begin), static_cast<char>(draw.below(256)));
+          const char any = static_cast<char>(draw.below(256));
+          return byte_changed(t, draw.below(t.end - t.begin), any);
         }
     }
     return {output_ + "0\n", "a line added at the end"};

@@ -79,6 +79,22 @@ void drain(int out_fd, int err_fd, Streams& streams) {
   }
 }
 
+// A pipe whose ends close on exec. pipe2 makes it so at once; where the
+// system lacks pipe2, fcntl follows pipe, and a child that another thread
+// forks in between keeps an end until it exits: the checks' outputs stay
+// their own, and a check waits at worst for that child's end.
+bool make_pipe(int fds[2]) {
+#if KIT_HAVE_PIPE2
+  return ::pipe2(fds, O_CLOEXEC) == 0;
+#else
+  if (::pipe(fds) != 0) return false;
+  if (::fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0) return true;
+  ::close(fds[0]);
+  ::close(fds[1]);
+  return false;
+#endif
+}
+
 // Runs the child in the task folder with its standard output and error on
 // pipes: no files to make, and none to remove. Between fork and exec only
 // calls that are safe in a child of a threaded process: everything is
@@ -86,8 +102,8 @@ void drain(int out_fd, int err_fd, Streams& streams) {
 int spawn_and_wait(Spawn& s, Streams& streams) {
   std::vector<char*> argv = pointers(s.argv), env = pointers(s.env);
   int out[2], err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return -1;
-  if (::pipe2(err, O_CLOEXEC) != 0) {
+  if (!make_pipe(out)) return -1;
+  if (!make_pipe(err)) {
     ::close(out[0]);
     ::close(out[1]);
     return -1;

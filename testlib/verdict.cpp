@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "quick_exit.h"
 #include "testlib.h"
 #include "testlib_detail.h"
 
@@ -98,7 +99,7 @@ bool looking_for_extra_output = false;
 // routines for a quick exit do, and a checker may close its files there.
 [[noreturn]] void fail_without_score() {
   std::fflush(stderr);
-  std::quick_exit(3);
+  kit_quick_exit(3);
 }
 
 [[noreturn]] void report_and_exit(const Verdict& verdict) {

@@ -48,10 +48,13 @@ lines=$(wc -l <"$tmp/program.txt")
 [[ $lines == 10000 ]] || { echo "the source assembles to $lines instructions, not 10000" >&2; exit 1; }
 "$run" "$tmp/program.txt" </dev/null || { echo "run did not halt on the program" >&2; exit 1; }
 
-# Milliseconds of one pinned run of the command.
+# Milliseconds of one run of the command, pinned to the processor where
+# taskset (Linux) is there.
+pin=(taskset -c "$cpu")
+command -v taskset >/dev/null || { pin=(); echo "runs not pinned: no taskset on this system"; }
 time_ms() {
   local start=$EPOCHREALTIME
-  taskset -c "$cpu" "$@" >/dev/null 2>&1 </dev/null
+  "${pin[@]}" "$@" >/dev/null 2>&1 </dev/null
   local end=$EPOCHREALTIME
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }'
 }

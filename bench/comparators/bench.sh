@@ -114,7 +114,7 @@ medians_in_turn() {
 
 ir_per_byte() { # out ans comparator
     valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$3" in "$1" "$2" > /dev/null 2>&1 || true
-    awk -v bytes="$(stat -c %s "$1")" '/^(summary|totals):/ { printf "%.2f", $2 / bytes; exit }' "$work/cg.out"
+    awk -v bytes="$(($(wc -c <"$1")))" '/^(summary|totals):/ { printf "%.2f", $2 / bytes; exit }' "$work/cg.out"
 }
 
 mb_per_s() { awk -v bytes="$1" -v ns="$2" 'BEGIN { printf "%.0f", bytes / 1e6 / (ns / 1e9) }'; }
@@ -148,12 +148,12 @@ failed=0
 for benchmark in "${benchmarks[@]}"; do
     read -r program pair same goal <<< "$benchmark"
     out=$work/$pair.out ans=$work/$pair.ans
-    bytes=$(stat -c %s "$out")
+    bytes=$(($(wc -c <"$out")))
     commands=("$bin_dir/$program in $out $ans" "cmp $work/$same.out $work/$same.ans")
     [[ -n $base_dir ]] && commands+=("$base_dir/$program in $out $ans")
     mapfile -t medians < <(medians_in_turn "${commands[@]}")
     speed=$(mb_per_s "$bytes" "${medians[0]}")
-    cmp_speed=$(mb_per_s "$(stat -c %s "$work/$same.out")" "${medians[1]}")
+    cmp_speed=$(mb_per_s "$(($(wc -c <"$work/$same.out")))" "${medians[1]}")
     ratio=$(awk -v a="$speed" -v b="$cmp_speed" 'BEGIN { printf "%.2f", a / b }')
     peak=$(peak_kib "$bin_dir/$program" in "$out" "$ans")
     ir=-

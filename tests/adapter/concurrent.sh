@@ -7,9 +7,12 @@
 #
 # Usage: concurrent.sh ADAPTER EXAMPLES_DIR
 # Exits 77 (skipped) where the stale record cannot be planted in a private
-# /tmp (not root, no mount namespaces) or nobody cannot be switched to.
+# /tmp (not root, no mount namespaces) or nobody cannot be switched to, and
+# in a cross build run under an emulator (KIT_EMULATOR set).
 set -euo pipefail
 export LC_ALL=C
+[ -z "${KIT_EMULATOR:-}" ] ||
+  { echo "SKIP: the installed adapters are started as a judging system starts them, which cannot under an emulator"; exit 77; }
 adapter=$(realpath "$1") examples=$(realpath "$2")
 checks=1000 at_once=64
 

@@ -10,9 +10,12 @@
 #
 # The expected verdict of each example comes from its expected.txt (exit
 # code and record of the kit's own checker); the mapping onto each protocol
-# is written out here, apart from the adapter's.
+# is written out here, apart from the adapter's. Exits 77 (skipped) in a
+# cross build run under an emulator (KIT_EMULATOR set).
 set -uo pipefail
 export LC_ALL=C
+[ -z "${KIT_EMULATOR:-}" ] ||
+  { echo "SKIP: the installed adapters are started as a judging system starts them, which cannot under an emulator"; exit 77; }
 adapter=$(realpath "$1") scorer=$(realpath "$2") examples=$(realpath "$3")
 work=$(mktemp -d /var/tmp/kit-adapter-XXXXXX) || exit 2
 trap 'rm -rf "$work"' EXIT

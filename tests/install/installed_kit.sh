@@ -13,11 +13,23 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 man1=$prefix/share/man/man1 doc=$prefix/share/doc/$package
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A cross build's programs start through its emulator, KIT_EMULATOR (the
+# command and its options, blank-separated), from a script for each.
+launcher() {
+  [ -n "${KIT_EMULATOR:-}" ] || { printf '%s\n' "$1"; return; }
+  mkdir -p "$prefix/launch"
+  local script=$prefix/launch/${1##*/}
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$KIT_EMULATOR" "$1" >"$script"
+  chmod 755 "$script"
+  printf '%s\n' "$script"
+}
+
 checkers=()
 for program; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program not installed"
   [ -e "$man1/$program.1.gz" ] || fail "man1/$program.1.gz not installed"
-  checkers+=("$program=$prefix/bin/$program")
+  checkers+=("$program=$(launcher "$prefix/bin/$program")")
 done
 for page in "$source"/docs/man/*.1; do
   name=${page##*/}

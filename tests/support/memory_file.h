@@ -1,20 +1,27 @@
-// Test and fuzz inputs as files in memory, named by a path that open() takes.
+// Test and fuzz inputs as files in memory, named by a path that open() takes:
+// a memfd on Linux, elsewhere a file under /var/tmp, removed on destruction.
 #pragma once
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 class MemoryFile {
  public:
-  MemoryFile(const void* bytes, std::size_t size) : fd_(memfd_create("kit-test-input", MFD_CLOEXEC)) {
-    replace(bytes, size);
-    path_ = "/proc/self/fd/" + std::to_string(fd_);
-  }
+  MemoryFile(const void* bytes, std::size_t size) : fd_(create()) { replace(bytes, size); }
   MemoryFile() : MemoryFile(nullptr, 0) {}
-  ~MemoryFile() { close(fd_); }
+  ~MemoryFile() {
+    close(fd_);
+#ifndef __linux__
+    unlink(path_.c_str());
+#endif
+  }
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
 
@@ -32,6 +39,19 @@ class MemoryFile {
   }
 
  private:
+  int create() {
+#ifdef __linux__
+    const int fd = memfd_create("kit-test-input", MFD_CLOEXEC);
+    path_ = "/proc/self/fd/" + std::to_string(fd);
+    return fd;
+#else
+    char pattern[] = "/var/tmp/kit-test-input-XXXXXX";
+    const int fd = mkstemp(pattern);
+    path_ = pattern;
+    return fd;
+#endif
+  }
+
+  std::string path_;  // before fd_, which create() opens and names
   int fd_;
-  std::string path_;
 };

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -19,10 +22,15 @@
 #include <sstream>
 #include <stdexcept>
 
+// POSIX leaves its declaration to the program.
+extern char** environ;
+
 namespace {
 
+// Both ends close on exec; the tests start children from one thread only.
 void make_pipe(int fds[2]) {
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (pipe(fds) != 0 || fcntl(fds[0], F_SETFD, FD_CLOEXEC) != 0 || fcntl(fds[1], F_SETFD, FD_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
 }
 
 // The entries of the real /tmp that the command line or the working directory
@@ -70,6 +78,10 @@ std::vector<char*> pointers_to(const std::vector<std::string>& strings) {
 // bound into the directory before the directory covers /tmp, so that the
 // recursive bind carries it along.
 const char* make_private_tmp(const PrivateTmp& tmp) {
+#ifndef __linux__
+  errno = ENOSYS;
+  return "mount namespaces, which only Linux has";
+#else
   if (unshare(CLONE_NEWNS) != 0) return "unshare(CLONE_NEWNS)";
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "making / a private mount";
   for (const std::string& entry : tmp.kept) {
@@ -85,6 +97,7 @@ const char* make_private_tmp(const PrivateTmp& tmp) {
   if (tmp.read_only && mount(nullptr, "/tmp", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
     return "making /tmp read-only";
   return nullptr;
+#endif
 }
 
 // Reports on `status` why the private /tmp could not be made; the pipe closes

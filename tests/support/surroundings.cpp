@@ -1,21 +1,36 @@
 #include "surroundings.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#endif
 
 #include <string>
 
 namespace {
 
+#ifdef __linux__
 bool enter_private_mount_namespace() {
   static const bool entered =
       geteuid() == 0 && unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   return entered;
 }
+
+bool mount_tmpfs(const std::string& dir, const std::string& options) {
+  return enter_private_mount_namespace() && mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+void unmount(const std::string& dir) { umount2(dir.c_str(), MNT_DETACH); }
+#else
+// Only Linux has mount namespaces; the tests that need a tmpfs skip.
+bool mount_tmpfs(const std::string&, const std::string&) { return false; }
+void unmount(const std::string&) {}
+#endif
 
 }  // namespace
 
@@ -56,11 +71,11 @@ FileSizeLimit::~FileSizeLimit() {
 
 CappedTmpfs::CappedTmpfs(const std::string& dir, unsigned long bytes) : dir_(dir) {
   const std::string options = "size=" + std::to_string(bytes) + ",mode=1777";
-  mounted_ = enter_private_mount_namespace() && mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  mounted_ = mount_tmpfs(dir, options);
 }
 
 CappedTmpfs::~CappedTmpfs() {
-  if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+  if (mounted_) unmount(dir_);
 }
 
 void CappedTmpfs::fill() const {
