@@ -1,6 +1,5 @@
 #include "private_check.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,11 +10,6 @@
 #include <cstring>
 
 namespace {
-
-std::string temporary_root() {
-  const char* chosen = std::getenv("TMPDIR");
-  return chosen != nullptr && chosen[0] != '\0' ? chosen : "/tmp";
-}
 
 std::string read_whole(const std::string& path) {
   std::string text;
@@ -29,7 +23,7 @@ std::string read_whole(const std::string& path) {
 
 // The child's standard streams: nothing to read, and the checker's own
 // diagnostics kept in the directory, away from the protocol's streams.
-void redirect_streams(const PrivateDir& dir) {
+void redirect_streams(const PrivateDirectory& dir) {
   const int nothing = open("/dev/null", O_RDONLY);
   const int log = open(dir.file("checker.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (nothing < 0 || log < 0) _exit(125);
@@ -40,7 +34,7 @@ void redirect_streams(const PrivateDir& dir) {
   close(log);
 }
 
-[[noreturn]] void run_child(const PrivateDir& dir, const Checker& checker, const std::string& input,
+[[noreturn]] void run_child(const PrivateDirectory& dir, const Checker& checker, const std::string& input,
                             const std::string& output, const std::string& answer) {
   const std::string record = dir.file("_eval.score");
   if (setenv("EVAL_RECORD", record.c_str(), 1) != 0) _exit(125);
@@ -53,29 +47,7 @@ void redirect_streams(const PrivateDir& dir) {
 
 }  // namespace
 
-PrivateDir::PrivateDir() {
-  std::string pattern = temporary_root() + "/kit-check-XXXXXX";
-  if (mkdtemp(pattern.data()) != nullptr) {
-    path_ = pattern;
-  } else {
-    failure_ = "cannot make a private directory under " + temporary_root() + ": " + std::strerror(errno);
-  }
-}
-
-// Whatever the checker left there goes with the directory.
-PrivateDir::~PrivateDir() {
-  if (path_.empty()) return;
-  if (DIR* listing = opendir(path_.c_str())) {
-    while (const dirent* entry = readdir(listing)) {
-      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-        unlink(file(entry->d_name).c_str());
-    }
-    closedir(listing);
-  }
-  rmdir(path_.c_str());
-}
-
-CheckResult run_private_check(const PrivateDir& dir, const Checker& checker, const std::string& input,
+CheckResult run_private_check(const PrivateDirectory& dir, const Checker& checker, const std::string& input,
                               const std::string& output, const std::string& answer) {
   if (dir.path().empty()) return judge_error(dir.failure());
   std::fflush(nullptr);  // nothing buffered is written twice

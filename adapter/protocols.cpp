@@ -83,7 +83,7 @@ int serve_testlib(const Choices& choices, int argc, char** argv) {
     say("FAIL usage: " + std::string(argv[0]) + " <input-file> <output-file> <answer-file> [<report-file> [-appes]]");
     return kTestlibFailure;
   }
-  const PrivateDir dir;
+  const PrivateDirectory dir("kit-check");
   CheckResult result = run_private_check(dir, *choices.checker, argv[1], argv[2], argv[3]);
   if (argc >= 5 && !write_text(argv[4], report(result, xml)))
     result = judge_error(std::string("cannot write the report ") + argv[4] + ": " + std::strerror(errno));
@@ -97,7 +97,7 @@ int serve_cms(const Choices& choices, int argc, char** argv) {
     say("usage: " + std::string(argv[0]) + " <input> <jury-answer> <contestant-output>");
     return kCmsFailure;
   }
-  const PrivateDir dir;
+  const PrivateDirectory dir("kit-check");
   const CheckResult result = run_private_check(dir, *choices.checker, argv[1], argv[3], argv[2]);
   say(message_line(result));
   if (result.judgement == Judgement::judge_error) return kCmsFailure;
@@ -130,7 +130,7 @@ int serve_kattis(const Choices& choices, int argc, char** argv) {
     say("usage: " + std::string(argv[0]) + " <input> <jury-answer> <feedback-dir> [args...] < <contestant-output>");
     return kKattisFailure;
   }
-  const PrivateDir dir;
+  const PrivateDirectory dir("kit-check");
   const std::string output = dir.file("output");
   CheckResult result = judge_error(dir.failure());
   if (!dir.path().empty()) {

@@ -5,9 +5,10 @@
 
 #include "escaped_text.h"
 #include "observe.h"
-#include "scratch_dir.h"
+#include "private_directory.h"
 #include "task_file.h"
 #include "task_folders.h"
+#include "whole_files.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void show_lines(std::ostream& out, const char* mark, const std::vector<std::stri
 // Runs the checks on `jobs` threads: the checks are processes, each with a
 // record of its own in one scratch folder.
 void run_checks(std::vector<Check>& checks, int jobs) {
-  const ScratchDir scratch;
+  const PrivateDirectory scratch("taskcheck");
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (std::size_t i; (i = next++) < checks.size();) {

@@ -11,7 +11,8 @@
 
 #include "assembler.h"
 #include "escaped_text.h"
-#include "scratch_dir.h"
+#include "private_directory.h"
+#include "whole_files.h"
 
 extern char** environ;
 
@@ -195,7 +196,7 @@ bool check_kind_of(const std::string& program, CheckKind& kind) {
 }
 
 Observation observe(const Block& block, const std::string& folder, const std::string& executable,
-                    const ScratchDir& scratch, const std::string& tag) {
+                    const PrivateDirectory& scratch, const std::string& tag) {
   Observation seen;
   CheckKind kind = CheckKind::record;
   check_kind_of(block.words[0], kind);

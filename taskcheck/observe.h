@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "scratch_dir.h"
+#include "private_directory.h"
 #include "task_file.h"
 
 enum class CheckKind {
@@ -30,4 +30,4 @@ struct Observation {
 // (unique among the checks that share the folder) and given to the program
 // in EVAL_RECORD: the check never meets /tmp/_eval.score nor any other check.
 Observation observe(const Block& block, const std::string& folder, const std::string& executable,
-                    const ScratchDir& scratch, const std::string& tag);
+                    const PrivateDirectory& scratch, const std::string& tag);

@@ -11,9 +11,10 @@
 #include "assembler.h"
 #include "in_process_scorer.h"
 #include "mutants.h"
-#include "scratch_dir.h"
+#include "private_directory.h"
 #include "task_file.h"
 #include "task_folders.h"
+#include "whole_files.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::set<std::string> accepted_hashes(const std::string& folder) {
 
 // The machine text the judge parses: the program file itself, or what an
 // assembly source assembles to.
-bool machine_text_file(const std::string& folder, const std::string& program, const ScratchDir& scratch,
+bool machine_text_file(const std::string& folder, const std::string& program, const PrivateDirectory& scratch,
                        std::string& path, std::string& error) {
   path = program[0] == '/' ? program : folder + "/" + program;
   if (program.size() < 4 || program.compare(program.size() - 4, 4, ".asm") != 0) return true;
@@ -84,7 +85,7 @@ enum Judged : unsigned char { kRejected = 0, kFullMarks = 1, kNotJudged = 2 };
 // Each worker judges every `jobs`-th mutant from its own first one; the
 // verdicts meet in one shared table, so the report cannot depend on `jobs`.
 bool judge_in_workers(const std::string& program, const std::vector<Mutant>& mutants, int jobs,
-                      const ScratchDir& scratch, std::vector<unsigned char>& verdicts, std::string& error) {
+                      const PrivateDirectory& scratch, std::vector<unsigned char>& verdicts, std::string& error) {
   const std::size_t n = mutants.size();
   void* shared = ::mmap(nullptr, n + 1, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) {
@@ -150,7 +151,7 @@ class TaskSearch {
   }
 
   bool search(const RightOutput& right) {
-    ScratchDir scratch;
+    PrivateDirectory scratch("taskcheck");
     std::string program, output, error;
     if (scratch.path().empty()) return cannot("cannot make a scratch folder"), false;
     if (!machine_text_file(folder_, right.program, scratch, program, error)) return cannot(error), false;
@@ -170,8 +171,8 @@ class TaskSearch {
   }
 
   // The judge must agree with the task before its word on a mutant counts.
-  static bool right_output_passes(const std::string& program, const std::string& output, const ScratchDir& scratch,
-                                  std::string& error) {
+  static bool right_output_passes(const std::string& program, const std::string& output,
+                                  const PrivateDirectory& scratch, std::string& error) {
     std::vector<unsigned char> verdict;
     if (!judge_in_workers(program, {Mutant{output, "the right output"}}, 1, scratch, verdict, error)) return false;
     if (verdict[0] == kFullMarks) return true;
