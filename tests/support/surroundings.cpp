@@ -41,6 +41,13 @@ std::vector<std::string> with_redirections(const std::string& redirections, cons
 }
 
 std::vector<std::string> with_memory_limit(unsigned mebibytes, const std::vector<std::string>& argv) {
+#if defined(KIT_TESTS_UNDER_EMULATOR)
+  // An address-space limit would bound the emulator's own reservations,
+  // which no program of the kit makes: under it the limit is left out, and
+  // the native build's suite holds the programs to it.
+  (void)mebibytes;
+  return argv;
+#else
   const std::string amount = std::to_string(mebibytes);
 #if defined(__SANITIZE_ADDRESS__)
   const std::string limit = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=" + amount + "\" ";
@@ -50,6 +57,7 @@ std::vector<std::string> with_memory_limit(unsigned mebibytes, const std::vector
   std::vector<std::string> full{"/bin/sh", "-c", limit + "exec \"$@\"", "sh"};
   full.insert(full.end(), argv.begin(), argv.end());
   return full;
+#endif
 }
 
 FileSizeLimit::FileSizeLimit(unsigned long bytes) {
