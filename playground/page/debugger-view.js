@@ -1,7 +1,7 @@
-import { escapeHtml } from './editor.js';
-
 // The debugger's moves and what it shows: the current line, the named cells
 // with the ones the last step wrote marked, the output so far and the budget.
+import { escapeHtml } from './editor.js';
+
 const decoder = new TextDecoder();
 const kBudget = 10000000;
 
