@@ -39,27 +39,38 @@ function highlightLine(line, column) {
   return html;
 }
 
+// Lines drawn above and below the visible ones, so that a scroll shows drawn
+// lines before the next drawing.
+const kMarginLines = 30;
+
+// Only the lines in view are drawn, the coloured text and the gutter alike:
+// a long source costs a drawing of a screenful at each change.
 export class Editor {
   constructor({ textarea, highlight, gutter, onChange }) {
     this.textarea = textarea;
     this.highlight = highlight;
     this.gutter = gutter;
+    this.lines = [''];
     this.breakpoints = new Set();
     this.marks = new Map(); // line -> {severity, column, message}
     this.currentLine = 0;
     this.profile = null; // line -> steps
+    this.highlightLines = document.createElement('div');
+    this.gutterLines = document.createElement('div');
+    highlight.append(this.highlightLines);
+    gutter.append(this.gutterLines);
     textarea.addEventListener('input', () => {
       this.render();
       onChange();
     });
-    textarea.addEventListener('scroll', () => this.syncScroll());
+    textarea.addEventListener('scroll', () => this.draw());
     gutter.addEventListener('click', (event) => {
       const row = event.target.closest('[data-line]');
       if (!row) return;
       const line = Number(row.dataset.line);
       if (this.breakpoints.has(line)) this.breakpoints.delete(line);
       else this.breakpoints.add(line);
-      this.renderGutter();
+      this.draw();
     });
   }
 
@@ -74,64 +85,68 @@ export class Editor {
 
   setMarks(marks) {
     this.marks = marks;
-    this.render();
+    this.draw();
   }
 
   setCurrentLine(line) {
     this.currentLine = line;
-    this.render();
+    this.draw();
   }
 
   setProfile(profile) {
     this.profile = profile;
-    this.renderGutter();
+    this.draw();
   }
 
   goToLine(line) {
-    const lines = this.text.split('\n');
     let offset = 0;
-    for (let i = 0; i < line - 1 && i < lines.length; i++) offset += lines[i].length + 1;
+    for (let i = 0; i < line - 1 && i < this.lines.length; i++) offset += this.lines[i].length + 1;
     this.textarea.focus();
     this.textarea.setSelectionRange(offset, offset);
   }
 
   render() {
-    const lines = this.text.split('\n');
-    this.highlight.innerHTML = lines
-      .map((line, i) => {
-        const mark = this.marks.get(i + 1);
-        let cls = 'l';
-        if (i + 1 === this.currentLine) cls += ' current';
-        else if (mark) cls += ' ' + mark.severity;
-        return `<span class="${cls}">${highlightLine(line, mark && mark.column)}</span>`;
-      })
-      .join('');
-    this.renderGutter(lines.length);
-    this.syncScroll();
+    this.lines = this.text.split('\n');
+    this.draw();
   }
 
-  renderGutter(count = this.text.split('\n').length) {
+  // One drawing for every change made in one go (an input, the marks and the
+  // current line it clears): the drawing waits for the end of the task.
+  draw() {
+    if (this.drawing) return;
+    this.drawing = true;
+    queueMicrotask(() => {
+      this.drawing = false;
+      this.drawNow();
+    });
+  }
+
+  drawNow() {
+    this.lineHeight ||= parseFloat(getComputedStyle(this.textarea).lineHeight);
+    const lineHeight = this.lineHeight;
+    const top = this.textarea.scrollTop;
+    const firstShown = Math.floor(top / lineHeight);
+    const first = Math.max(0, firstShown - kMarginLines);
+    const end = Math.min(this.lines.length, firstShown + Math.ceil(this.textarea.clientHeight / lineHeight) + kMarginLines);
+    const shift = first * lineHeight - top;
+    this.highlightLines.style.transform = `translate(${-this.textarea.scrollLeft}px, ${shift}px)`;
+    this.gutterLines.style.transform = `translateY(${shift}px)`;
+    let text = '';
+    let rows = '';
     const most = this.profile ? Math.max(1, ...Object.values(this.profile)) : 1;
-    let html = '';
-    for (let line = 1; line <= count; line++) {
+    for (let i = first; i < end; i++) {
+      const line = i + 1;
       const mark = this.marks.get(line);
-      const classes = [];
-      if (this.breakpoints.has(line)) classes.push('breakpoint');
-      if (line === this.currentLine) classes.push('current');
-      else if (mark) classes.push(mark.severity);
+      const state = line === this.currentLine ? 'current' : mark ? mark.severity : '';
+      text += `<span class="l ${state}">${highlightLine(this.lines[i], mark && mark.column)}</span>`;
       const steps = this.profile && this.profile[line];
       const bar = steps ? `<span class="bar" style="width:${Math.max(1, Math.round((steps / most) * 40))}px"></span>` : '';
       const title = mark ? escapeHtml(mark.message) : steps ? `${steps} steps` : '';
-      html += `<div data-line="${line}" class="${classes.join(' ')}" title="${title}"${steps ? ` data-steps="${steps}"` : ''}>${line}${bar}</div>`;
+      const classes = `${this.breakpoints.has(line) ? 'breakpoint ' : ''}${state}`;
+      rows += `<div data-line="${line}" class="${classes}" title="${title}"${steps ? ` data-steps="${steps}"` : ''}>${line}${bar}</div>`;
     }
-    this.gutter.innerHTML = html;
-    this.syncScroll();
-  }
-
-  syncScroll() {
-    this.highlight.scrollTop = this.textarea.scrollTop;
-    this.highlight.scrollLeft = this.textarea.scrollLeft;
-    this.gutter.scrollTop = this.textarea.scrollTop;
+    this.highlightLines.innerHTML = text;
+    this.gutterLines.innerHTML = rows;
   }
 }
 

@@ -35,8 +35,7 @@ function status(text) {
 let linting = false;
 let lintAgain = false;
 async function sourceChanged() {
-  debuggerView.clear();
-  setDebugging(false);
+  runChanged();
   if (linting) {
     lintAgain = true;
     return;
@@ -45,13 +44,13 @@ async function sourceChanged() {
   do {
     lintAgain = false;
     const text = editor.text;
-    const started = performance.now();
     const result = await window.playground.call('lintSource', text);
     const { marks, list } = parseDiagnostics(decoder.decode(result.diagnostics));
     editor.setMarks(marks);
     showDiagnostics(list);
-    document.body.dataset.lintMs = (performance.now() - started).toFixed(1);
   } while (lintAgain);
+  // For scripts that wait on the diagnostics: how many times they were shown.
+  document.body.dataset.lints = Number(document.body.dataset.lints || 0) + 1;
   linting = false;
 }
 
@@ -117,7 +116,6 @@ async function startDebugging() {
     return false;
   }
   setDebugging(true);
-  editor.setProfile(null);
   await move({ step: 1 });
   return true;
 }
@@ -174,10 +172,16 @@ async function openFiles(files) {
   status(`opened ${folders.map((f) => f.name).join(', ')}`);
 }
 
-function modeChanged() {
-  $('input-label').textContent = settings().scorer ? "The contestant's output (output.txt)" : 'Standard input';
+// A run shown for other settings or another input is no longer this one's.
+function runChanged() {
   debuggerView.clear();
   setDebugging(false);
+  editor.setProfile(null);
+}
+
+function modeChanged() {
+  $('input-label').textContent = settings().scorer ? "The contestant's output (output.txt)" : 'Standard input';
+  runChanged();
 }
 
 window.playground.onProgress((step) => status(`running… ${step.toLocaleString('en')} steps`));
@@ -193,6 +197,7 @@ for (const [id, action] of Object.entries(moves)) $(id).addEventListener('click'
 $('profile').addEventListener('click', profile);
 $('share').addEventListener('click', share);
 $('mode').addEventListener('change', modeChanged);
+$('input').addEventListener('input', runChanged);
 $('kind').addEventListener('change', sourceChanged);
 $('folder').addEventListener('change', (e) => openFiles(e.target.files));
 $('files').addEventListener('change', (e) => openFiles(e.target.files));
@@ -219,6 +224,7 @@ async function start() {
   await window.kit.ready;
   await sourceChanged();
   status('ready');
+  document.body.dataset.readyMs = performance.now().toFixed(1);
   document.body.dataset.ready = 'yes';
 }
 start();

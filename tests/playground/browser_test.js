@@ -11,10 +11,9 @@
 const assert = require('node:assert/strict');
 const childProcess = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
+const { serve, launch, openPlayground } = require('./browser.js');
 
 const [pageDir, buildDir, sourceDir, screenshot] = process.argv.slice(2).map((p) => path.resolve(p));
 const native = {
@@ -38,14 +37,6 @@ async function test(name, body) {
     failures++;
     console.log(`FAIL ${name}\n${String(error.stack || error).replace(/^/gm, '     ')}`);
   }
-}
-
-function findOnPath(name) {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir, name);
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error(`${name} not found on PATH`);
 }
 
 // ---- the native programs, each in a folder of its own with fixed file names
@@ -165,42 +156,15 @@ function seededRandom(seed) {
   };
 }
 
-// ---- the server and the browser
-
-function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://localhost');
-    const file = path.join(root, path.normalize(url.pathname === '/' ? '/index.html' : url.pathname));
-    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 async function main() {
-  const server = await serve(pageDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const context = await chromium.launchPersistentContext(path.join(scratch, 'profile'), {
-    executablePath: process.env.CHROMIUM || findOnPath('chromium'),
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-    viewport: { width: 1400, height: 1000 },
-  });
+  const { server, origin } = await serve(pageDir);
+  const context = await launch(path.join(scratch, 'profile'));
   const foreign = [];
   context.on('request', (request) => {
     if (!request.url().startsWith(origin) && !request.url().startsWith('data:') && !request.url().startsWith('blob:'))
       foreign.push(request.url());
   });
-  const page = await context.newPage();
-  page.on('pageerror', (error) => console.log(`page error: ${error}`));
-  await page.goto(origin + '/');
-  await page.waitForSelector('body[data-ready="yes"]');
+  const page = await openPlayground(context, origin + '/');
 
   await test('assemble: every bundled source as the native assemble', async () => {
     for (const folder of fs.readdirSync(examplesDir)) {
@@ -320,9 +284,7 @@ async function main() {
     await page.click('#share');
     await page.waitForFunction(() => location.hash.startsWith('#share='));
     const address = page.url();
-    const other = await context.newPage();
-    await other.goto(address);
-    await other.waitForSelector('body[data-ready="yes"]');
+    const other = await openPlayground(context, address);
     assert.equal(await other.inputValue('#source'), '; shared\n    print "hi\\n"\n    halt\n');
     assert.equal(await other.inputValue('#input'), 'the input');
     await other.close();
