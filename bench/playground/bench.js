@@ -100,10 +100,12 @@ async function diagnostics(page) {
   console.log(`diagnostics: a 1000-line source typed to its marks shown ${median(times).toFixed(1)} ms, median of ${runs} (half with an error)`);
 }
 
-// In a worker of its own: a fresh instance of the compiled module against a
-// check on one instance that ends through the verdict handler. The worker is
-// started from a document of the page's origin without the page's content
-// policy, which admits no worker made from a blob.
+// A fresh instance of the compiled module against a check on one instance
+// that ends through the verdict handler. Each instance is made in a worker
+// of its own, ended afterwards: an instance reserves address space for its
+// memory, and a few left to the collector exhaust the page's. The workers
+// are started from a document of the page's origin without the page's
+// content policy, which admits no worker made from a blob.
 async function instanceCost(context, origin) {
   const page = await context.newPage();
   await page.goto(origin + '/kit.js');
@@ -111,16 +113,13 @@ async function instanceCost(context, origin) {
   const output = fs.readFileSync(path.join(__dirname, '../../examples/primes/right.out'));
   const result = await page.evaluate(async ([origin, program, output, runs]) => {
     const code = `importScripts('${origin}/kit-module.js');
-      onmessage = async ({ data: [program, output, runs] }) => {
-        const compiled = await WebAssembly.compileStreaming(fetch('${origin}/kit-module.wasm'));
-        const options = { instantiateWasm(imports, receive) { WebAssembly.instantiate(compiled, imports).then((i) => receive(i)); return {}; } };
-        const fresh = [], calls = [];
-        let module;
-        for (let i = 0; i < runs; i++) {
-          const started = performance.now();
-          module = await createKitModule(options);
-          fresh.push(performance.now() - started);
-        }
+      onmessage = async ({ data: [compiled, program, output, runs] }) => {
+        const started = performance.now();
+        const module = await createKitModule({
+          instantiateWasm(imports, receive) { WebAssembly.instantiate(compiled, imports).then((i) => receive(i)); return {}; },
+        });
+        const fresh = performance.now() - started;
+        const calls = [];
         for (let i = 0; i < runs; i++) {
           const started = performance.now();
           module.scoreOutput(program, output, false);
@@ -128,10 +127,20 @@ async function instanceCost(context, origin) {
         }
         postMessage({ fresh, calls });
       };`;
-    const worker = new Worker(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
-    const answer = new Promise((resolve) => (worker.onmessage = (e) => resolve(e.data)));
-    worker.postMessage([new Uint8Array(program), new Uint8Array(output), runs]);
-    return answer;
+    const url = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
+    const compiled = await WebAssembly.compileStreaming(fetch(`${origin}/kit-module.wasm`));
+    const fresh = [];
+    let calls = [];
+    for (let i = 0; i < runs; i++) {
+      const worker = new Worker(url);
+      const answer = new Promise((resolve) => (worker.onmessage = (e) => resolve(e.data)));
+      worker.postMessage([compiled, new Uint8Array(program), new Uint8Array(output), i + 1 < runs ? 0 : runs]);
+      const timed = await answer;
+      worker.terminate();
+      fresh.push(timed.fresh);
+      calls = timed.calls;
+    }
+    return { fresh, calls };
   }, [origin, Array.from(program), Array.from(output), runs]);
   await page.close();
   console.log(`a fresh module instance (compiled module at hand): ${median(result.fresh).toFixed(2)} ms; ` +
