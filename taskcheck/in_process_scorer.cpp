@@ -1,8 +1,6 @@
 #include "in_process_scorer.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -45,35 +43,11 @@ void reset_memory() {
 
 }  // namespace
 
-InProcessScorer::~InProcessScorer() {
-  if (scratch_fd_ >= 0) ::close(scratch_fd_);
-}
-
-// Each output overwrites the one before in place, through one descriptor
-// kept open: a file emptied and written again is flushed to the disk when
-// closed on some file systems (ext4), which would cost more than the run.
-bool InProcessScorer::put_output(const std::string& output) {
-  if (::ftruncate(scratch_fd_, static_cast<off_t>(output.size())) != 0) return false;
-  std::size_t done = 0;
-  while (done < output.size()) {
-    const ssize_t n = ::pwrite(scratch_fd_, output.data() + done, output.size() - done, static_cast<off_t>(done));
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool InProcessScorer::load(const std::string& program_file, const std::string& scratch_file, std::string& error) {
-  scratch_file_ = scratch_file;
   use_small_pages();
   set_verdict_handler(throw_verdict);
-  if (scratch_fd_ >= 0) ::close(scratch_fd_);
-  scratch_fd_ = ::open(scratch_file_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-  if (scratch_fd_ < 0) {
-    error = "cannot write " + scratch_file_;
-    return false;
-  }
-  std::string name = "scorer", program = program_file, output = scratch_file_;
+  if (!scratch_.open(scratch_file, error)) return false;
+  std::string name = "scorer", program = program_file, output = scratch_file;
   char* argv[] = {name.data(), program.data(), output.data(), program.data(), nullptr};
   try {
     registerTestlibCmd(4, argv);
@@ -85,19 +59,19 @@ bool InProcessScorer::load(const std::string& program_file, const std::string& s
   return true;
 }
 
-bool InProcessScorer::full_marks(const std::string& output) {
-  if (!put_output(output)) return false;
+InProcessScorer::Outcome InProcessScorer::judge(const std::string& output) {
+  if (!scratch_.put(output)) return {{_fail, "cannot write " + scratch_.path(), {}}, 0};
   pout = OkLineCounter{};
   score = 0;
-  bool full = false;
+  Outcome outcome{{_fail, {}, {}}, 0};
   try {
-    ouf.open_file(scratch_file_.c_str(), _output);
+    ouf.open_file(scratch_.path().c_str(), _output);
     ScorerIo io;
     run(io);
     score_ok_lines();
   } catch (const VerdictRaised& raised) {
-    full = raised.verdict.result == _ok && score == 10;
+    outcome = {raised.verdict, score};
   }
   reset_memory();
-  return full;
+  return outcome;
 }

@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "scratch_output.h"
+#include "testlib.h"
+
 class InProcessScorer {
  public:
   InProcessScorer() = default;
-  ~InProcessScorer();
   InProcessScorer(const InProcessScorer&) = delete;
   InProcessScorer& operator=(const InProcessScorer&) = delete;
 
@@ -17,12 +19,15 @@ class InProcessScorer {
   // `scratch_file` is a file of this process's own, where each output is put
   // for the library's reader.
   bool load(const std::string& program_file, const std::string& scratch_file, std::string& error);
-  // True when scorer would end with exit code 0 and score 10.
-  bool full_marks(const std::string& output);
+  // The verdict scorer would end with, and the score it would record.
+  struct Outcome {
+    Verdict verdict;
+    int score;
+    // Exit code 0 and score 10.
+    bool full_marks() const { return verdict.result == _ok && score == 10; }
+  };
+  Outcome judge(const std::string& output);
 
  private:
-  bool put_output(const std::string& output);
-
-  std::string scratch_file_;
-  int scratch_fd_ = -1;  // open for writing as long as the judge lives
+  ScratchOutput scratch_;
 };

@@ -9,13 +9,15 @@ int main(int argc, char* argv[]) {
   Options options;
   std::string error;
   if (argc == 2 && std::string(argv[1]) == "--help") {
-    std::cout << kUsage;
+    std::cout << kUsage << mutation_kinds_help();
     return 0;
   }
   if (!parse_options(argc, argv, options, error)) {
     std::cerr << "taskcheck: " << error << '\n' << kUsage;
     return kUsageStatus;
   }
-  if (options.search) return search_task(options.folders[0], options.search_settings, std::cout);
+  if (!options.show.empty())
+    return show_mutant(options.folders[0], options.show, options.search_settings, std::cout, std::cerr);
+  if (options.search) return search_tasks(options.folders[0], options.search_settings, std::cout);
   return check_tasks(options.folders, options.programs, options.check, std::cout);
 }

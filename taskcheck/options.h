@@ -10,6 +10,7 @@
 
 struct Options {
   bool search = false;
+  std::string show;  // the hash of the mutant --show writes
   std::vector<std::string> folders;
   Programs programs;
   CheckSettings check;
@@ -20,5 +21,7 @@ struct Options {
 bool parse_options(int argc, char* argv[], Options& options, std::string& error);
 
 extern const char* const kUsage;
+// The kinds of mutation, a line each, for --help.
+std::string mutation_kinds_help();
 
 constexpr int kUsageStatus = 2;

@@ -31,12 +31,14 @@ TEST_P(JudgeAgreement, FullMarksExactlyWhenScorerGivesThem) {
   ASSERT_TRUE(judge.load(program, dir.path("scratch"), error)) << error;
   const std::string right = read_file(task + "/right.out");
   int survivors = 0, judged = 0;
-  for (const Mutant& m : mutants_of(right, 11, 80)) {
-    const bool full = judge.full_marks(m.bytes);
-    EXPECT_EQ(full, scorer_gives_full_marks(program, m.bytes, dir)) << m.kind;
+  DistinctHashes seen;
+  each_mutant(right, 11, 80, seen, [&](const Mutant& m, std::uint64_t) {
+    const bool full = judge.judge(m.bytes).full_marks();
+    EXPECT_EQ(full, scorer_gives_full_marks(program, m.bytes, dir)) << m.made();
     survivors += full;
     ++judged;
-  }
+    return true;
+  });
   // Both answers occur, or the agreement says little.
   EXPECT_GT(survivors, 0);
   EXPECT_LT(survivors, judged);
@@ -59,9 +61,9 @@ TEST(JudgeMemory, EachRunStartsOnZeroMemory) {
   InProcessScorer judge;
   std::string error;
   ASSERT_TRUE(judge.load(program, dir.path("scratch"), error)) << error;
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(judge.full_marks("5\n")) << "run " << i;
-  EXPECT_FALSE(judge.full_marks("x\n"));
-  EXPECT_TRUE(judge.full_marks("6\n"));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(judge.judge("5\n").full_marks()) << "run " << i;
+  EXPECT_FALSE(judge.judge("x\n").full_marks());
+  EXPECT_TRUE(judge.judge("6\n").full_marks());
 }
 
 }  // namespace
