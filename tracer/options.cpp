@@ -45,9 +45,8 @@ Ref reference(const char* option, const std::string& text, Parse parse) {
 void take_option(const command_line::Given& given, Options& o) {
   switch (static_cast<OptionId>(given.option->id)) {
     case kScorer: o.mode = RunAs::scorer; break;
-    // As run, "-" is the console the machine has without the option.
-    case kInput: o.input_file = given.value == "-" ? "" : given.value; break;
-    case kOutput: o.output_file = given.value == "-" ? "" : given.value; break;
+    case kInput: o.input_file = given.value; break;
+    case kOutput: o.output_file = given.value; break;
     case kMap: o.map_file = given.value; break;
     case kAssembly: o.assembly = true; break;
     case kTrace: o.trace = true; break;
@@ -112,6 +111,9 @@ Options parse_options(int argc, const char* const argv[]) {
     o.contestant_output = files[1];
     o.answer = files.size() > 2 ? files[2] : files[1];
   }
+  // As run, "-" is the console the machine has without the option.
+  for (std::string* console : {&o.input_file, &o.output_file})
+    if (*console == "-") console->clear();
   check_standard_input_read_once(o);
   if (o.map_file.empty() && ends_with(o.program, ".asm")) o.assembly = true;
   for (std::string* file : {&o.program, &o.map_file, &o.contestant_output}) *file = command_line::path_to_read(*file);

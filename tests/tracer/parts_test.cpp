@@ -112,6 +112,9 @@ TEST(Options, RefuseAMalformedCommandLine) {
       {{"--scorer", "--output", "x", "in", "out"},
        "--input and --output are for a run as run; as scorer the machine reads OUTPUT",
        false},
+      {{"--scorer", "--input=-", "in", "out"},
+       "--input and --output are for a run as run; as scorer the machine reads OUTPUT",
+       false},
       {{"--map", "m", "--asm", "p"}, "--map is for machine text, --asm for assembly: not both", false},
   };
   for (const Refusal& c : cases) {
