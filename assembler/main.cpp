@@ -8,8 +8,8 @@
 
 #include "assembler.h"
 #include "command_line.h"
-#include "output_files.h"
-#include "text_file.h"
+#include "file_reading.h"
+#include "file_writing.h"
 
 namespace assemble_tool {
 namespace {
@@ -75,7 +75,8 @@ std::string take_arguments(const command_line::Arguments& arguments, Options& op
 
 int assemble_source(const Options& options) {
   std::string source, failure;
-  if (!read_text_file(command_line::path_to_read(options.source), source, failure)) return trouble(failure);
+  if (!read_whole_file(command_line::path_to_read(options.source), kSetterFileCap, source, failure))
+    return trouble(failure);
   const std::string name = options.source == "-" ? kStandardInputName : options.source;
   if (options.lint) {
     const LintResult result = lint(name, source);
@@ -85,9 +86,9 @@ int assemble_source(const Options& options) {
   const AssemblyResult result = assemble(name, source, !options.map.empty());
   write_error(result.diagnostics);
   if (!result.ok) return kFaulty;
-  std::vector<OutputFile> outputs{{options.output, result.machine_text}};
+  std::vector<WholeFile> outputs{{options.output, result.machine_text}};
   if (!options.map.empty()) outputs.push_back({options.map, result.map_text});
-  return write_outputs(outputs, failure) ? kClean : trouble(failure);
+  return write_files_whole(outputs, "assemble", failure) ? kClean : trouble(failure);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "command_line.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
+
+#include "file_writing.h"
 
 namespace command_line {
 namespace {
@@ -103,11 +103,9 @@ std::string option_lines(const std::vector<const Option*>& options) {
 }
 
 int write_to_standard_output(const Tool& tool, const std::string& text) {
-  errno = 0;
-  const bool whole = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  if (std::fflush(stdout) == 0 && whole && !std::ferror(stdout)) return 0;
-  const int error = errno != 0 ? errno : EIO;
-  std::fprintf(stderr, "%s: cannot write standard output: %s\n", tool.name, std::strerror(error));
+  std::string failure;
+  if (write_standard_output(text, failure)) return 0;
+  std::fprintf(stderr, "%s: %s\n", tool.name, failure.c_str());
   return tool.error_status;
 }
 

@@ -9,6 +9,7 @@
 
 #include "check.h"
 #include "console_io.h"
+#include "file_reading.h"
 #include "finish.h"
 #include "parser.h"
 #include "program.h"
@@ -16,7 +17,6 @@
 #include "shown_scorer_io.h"
 #include "step_trace.h"
 #include "testlib.h"
-#include "text_file.h"
 #include "tracer_error.h"
 
 namespace {
@@ -24,7 +24,7 @@ namespace {
 // As run, with files in place of the console where they are given: the
 // output at once, the input opened and returned, to be put in place of
 // standard input once the program (which may be standard input) is read.
-int redirect_console(const Options& options) {
+int open_console_files(const Options& options) {
   for (const auto& [what, file] : {std::pair{"input", &options.input_file}, std::pair{"output", &options.output_file}})
     if (!file->empty() && is_directory(*file))
       throw TracerError(std::string("the ") + what + " " + *file + " is a directory");
@@ -90,7 +90,7 @@ void register_as_judged(TraceRun& run, const Options& options, char* program_nam
     registerTestlibCmd(4, library_args);
     run.score_line_due = true;
   } else {
-    const int input = redirect_console(options);
+    const int input = open_console_files(options);
     char stdout_name[] = "stdout";
     char* library_args[] = {program_name, program_file.data(), stdout_name, nullptr};
     registerInteraction(3, library_args);
