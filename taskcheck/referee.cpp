@@ -1,40 +1,35 @@
 #include "referee.h"
 
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
+#include <thread>
 
-#include "in_process_scorer.h"
+#include "checker_table.h"
+#include "child_process.h"
+#include "eval_format.h"
+#include "in_process_check.h"
+#include "scratch_output.h"
 
 namespace {
 
-struct NamedRule {
-  const char* name;
-  Rule rule;
-};
+// A worker writes a line per output of its share, in order: the judgement's
+// digit, then the verdict's message (only a fault's is shown).
+constexpr char kFirstDigit = '0';
 
-const NamedRule kRules[] = {
-    {"lines_text_nowhite", lines_text_nowhite}, {"line_text_nowhite", line_text_nowhite},
-    {"lines_text_exact", lines_text_exact},     {"line_text_exact", line_text_exact},
-    {"lines_integers", lines_integers},         {"line_integers", line_integers},
-    {"one_integer", one_integer},
-};
-
-// One output's place in the table the workers share.
-struct Slot {
-  unsigned char judged;  // 0 until judged, then 1 + the Judgement
-  char message[63];      // the verdict's message, cut and ended by a NUL
-};
-
-Judged judged_by_scorer(const InProcessScorer::Outcome& outcome) {
+Judged judged_by_scorer(const CheckResult& result) {
+  const ParsedRecord record = parse_record(result.record, RecordWriter::library);
   // scorer's only wrong-answer verdicts are the machine's fault and its
   // exhausted budget: the checker program's own failures.
-  if (outcome.verdict.result == _wa) return {Judgement::fault, outcome.verdict.message};
-  return {outcome.full_marks() ? Judgement::full_marks : Judgement::rejected, outcome.verdict.message};
+  if (record.verdict == RecordVerdict::wrong_answer) return {Judgement::fault, record.message};
+  return {result.full_marks() ? Judgement::full_marks : Judgement::rejected, {}};
+}
+
+void put(const Judged& judged) {
+  std::putchar(kFirstDigit + static_cast<int>(judged.judgement));
+  std::fwrite(judged.message.data(), 1, judged.message.size(), stdout);
+  std::putchar('\n');
 }
 
 // A reader at the start of the file open on `fd`.
@@ -43,20 +38,14 @@ void rewind(Reader& reader, int fd) {
   reader.reset(fd);
 }
 
-void put(Slot& slot, const Judged& judged) {
-  const std::size_t size = std::min(judged.message.size(), sizeof slot.message - 1);
-  std::memcpy(slot.message, judged.message.data(), size);
-  slot.message[size] = '\0';
-  slot.judged = static_cast<unsigned char>(1 + static_cast<int>(judged.judgement));
-}
-
-// A worker's whole life: its share of the outputs, then its exit status.
+// A worker's whole life: its share of the outputs, every `step`-th from
+// `first`, then its exit status.
 int judge_share(const Referee& referee, const std::vector<const std::string*>& outputs, std::size_t first,
-                std::size_t step, const std::string& scratch_file, Slot* table) {
-  std::string unused;
+                std::size_t step, const std::string& scratch_file) {
   if (referee.program.empty()) {
     // The comparator's rule reads both files as its program would.
     ScratchOutput output;
+    std::string unused;
     const int answer = open_for_reading(referee.answer.c_str());
     if (answer < 0 || !output.open(scratch_file, unused)) return 1;
     Reader out, ans;
@@ -64,64 +53,69 @@ int judge_share(const Referee& referee, const std::vector<const std::string*>& o
       if (!output.put(*outputs[i])) return 1;
       rewind(out, output.fd());
       rewind(ans, answer);
-      put(table[i], {referee.rule(out, ans) == RuleVerdict::right ? Judgement::full_marks : Judgement::rejected, {}});
+      put({referee.rule(out, ans) == RuleVerdict::right ? Judgement::full_marks : Judgement::rejected, {}});
     }
     return 0;
   }
-  InProcessScorer judge;
-  if (!judge.load(referee.program, scratch_file, unused)) return 1;
-  for (std::size_t i = first; i < outputs.size(); i += step) put(table[i], judged_by_scorer(judge.judge(*outputs[i])));
+  InProcessCheck check;
+  if (!check.load(referee.program)) return 1;
+  for (std::size_t i = first; i < outputs.size(); i += step) put(judged_by_scorer(check.check(*outputs[i])));
   return 0;
 }
 
-bool worker_succeeded(pid_t pid) {
-  int status = 0;
-  pid_t done;
-  do done = ::waitpid(pid, &status, 0);
-  while (done < 0 && errno == EINTR);
-  return done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// The judgements a worker wrote, into their places.
+bool take_share(const std::string& lines, std::size_t first, std::size_t step, std::vector<Judged>& judged) {
+  std::size_t at = 0, i = first;
+  for (; i < judged.size() && at < lines.size(); i += step) {
+    const std::size_t end = lines.find('\n', at);
+    if (end == std::string::npos) return false;
+    judged[i] = {static_cast<Judgement>(lines[at] - kFirstDigit), lines.substr(at + 1, end - at - 1)};
+    at = end + 1;
+  }
+  return i >= judged.size() && at == lines.size();
 }
 
 }  // namespace
 
 bool comparator_rule(const std::string& rule_name, Rule& rule) {
-  for (const NamedRule& named : kRules)
-    if (rule_name == named.name) {
-      rule = named.rule;
-      return true;
-    }
-  return false;
+  const KitChecker* checker = find_kit_checker(rule_name);
+  if (checker == nullptr || checker->kind != CheckerKind::comparator) return false;
+  rule = checker->rule;
+  return true;
 }
 
-const char* comparator_names() {
-  return "lines_text_nowhite line_text_nowhite lines_text_exact line_text_exact lines_integers line_integers "
-         "one_integer";
+std::string comparator_names() {
+  std::string names;
+  for (const KitChecker& checker : kit_checkers())
+    if (checker.kind == CheckerKind::comparator) {
+      if (!names.empty()) names += ' ';
+      names += checker.name;
+    }
+  return names;
 }
 
 bool judge_in_workers(const Referee& referee, const std::vector<const std::string*>& outputs, int jobs,
                       const PrivateDirectory& scratch, std::vector<Judged>& judged, std::string& error) {
-  const std::size_t n = outputs.size(), bytes = std::max<std::size_t>(n, 1) * sizeof(Slot);
-  void* shared = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared == MAP_FAILED) {
-    error = std::string("cannot share the judgements between workers: ") + std::strerror(errno);
-    return false;
-  }
-  auto* table = static_cast<Slot*>(shared);  // zero: nothing judged yet
+  const std::size_t n = outputs.size();
   const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(jobs), std::max<std::size_t>(n, 1));
-  std::vector<pid_t> started;
-  for (std::size_t w = 0; w < workers; ++w) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(judge_share(referee, outputs, w, workers, scratch.file("output-" + std::to_string(w)), table));
-    if (pid > 0) started.push_back(pid);
-  }
-  bool all_done = started.size() == workers;
-  for (const pid_t pid : started) all_done = worker_succeeded(pid) && all_done;
+  std::vector<ChildResult> ends(workers);
+  // One thread waits for each worker; the workers are forked children, each
+  // with the machine's process-wide tables of its own.
+  const auto start = [&](std::size_t w) {
+    const std::string file = scratch.file("output-" + std::to_string(w));
+    ends[w] = run_function([&] { return judge_share(referee, outputs, w, workers, file); });
+  };
+  std::vector<std::thread> waiting;
+  for (std::size_t w = 1; w < workers; ++w) waiting.emplace_back(start, w);
+  start(0);
+  for (std::thread& t : waiting) t.join();
   judged.assign(n, {});
-  for (std::size_t i = 0; i < n; ++i) {
-    all_done = all_done && table[i].judged != 0;
-    if (table[i].judged != 0) judged[i] = {static_cast<Judgement>(table[i].judged - 1), table[i].message};
+  for (std::size_t w = 0; w < workers; ++w) {
+    const ChildResult& end = ends[w];
+    if (end.fault != ChildFault::none || end.exit_code() != 0 || !take_share(end.out, w, workers, judged)) {
+      error = "a worker did not judge its share of the outputs" + (end.failure.empty() ? "" : ": " + end.failure);
+      return false;
+    }
   }
-  ::munmap(shared, bytes);
-  if (!all_done) error = "a worker did not judge its share of the outputs";
-  return all_done;
+  return true;
 }

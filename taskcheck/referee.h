@@ -19,7 +19,7 @@ struct Referee {
 // `rule_name` is one of the seven comparators; false when it is none.
 bool comparator_rule(const std::string& rule_name, Rule& rule);
 // The seven names, blank-separated, for messages.
-const char* comparator_names();
+std::string comparator_names();
 
 enum class Judgement : unsigned char {
   rejected,    // less than full marks
