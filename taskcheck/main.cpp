@@ -1,21 +1,35 @@
 // taskcheck: the setter's workbench. Checks whole task folders against the
 // real programs, each check with an eval record of its own, and searches for
 // wrong outputs that a task's checker gives full marks.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "options.h"
 
 int main(int argc, char* argv[]) {
+  using namespace taskcheck;
   Options options;
   std::string error;
-  if (argc == 2 && std::string(argv[1]) == "--help") {
-    std::cout << kUsage;
-    return 0;
-  }
   if (!parse_options(argc, argv, options, error)) {
     std::cerr << "taskcheck: " << error << '\n' << kUsage;
     return kUsageStatus;
   }
-  if (options.search) return search_task(options.folders[0], options.search_settings, std::cout);
+  if (options.help) {
+    std::cout << kUsage << std::flush;
+    if (!std::cout) {
+      std::cerr << "taskcheck: cannot write the help: " << std::strerror(errno) << '\n';
+      return kUsageStatus;
+    }
+    return 0;
+  }
+  switch (options.mode) {
+    case Mode::search:
+      return search_task(options.folders[0], options.search_settings, std::cout);
+    case Mode::init:
+      return init_task(options.folders[0], options.programs, options.check, std::cout);
+    case Mode::check:
+      break;
+  }
   return check_tasks(options.folders, options.programs, options.check, std::cout);
 }

@@ -8,8 +8,13 @@
 #include "programs.h"
 #include "search.h"
 
+namespace taskcheck {
+
+enum class Mode { check, init, search };
+
 struct Options {
-  bool search = false;
+  Mode mode = Mode::check;
+  bool help = false;
   std::vector<std::string> folders;
   Programs programs;
   CheckSettings check;
@@ -21,4 +26,7 @@ bool parse_options(int argc, char* argv[], Options& options, std::string& error)
 
 extern const char* const kUsage;
 
+// The exit status of a command line that cannot be run.
 constexpr int kUsageStatus = 2;
+
+}  // namespace taskcheck
