@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "assembler.h"
-#include "output_files.h"
-#include "text_file.h"
+#include "file_reading.h"
+#include "file_writing.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int main(int argc, char* argv[]) {
   Options options;
   if (!parse_arguments(argc, argv, options)) return usage();
   std::string source;
-  if (!read_text_file(options.source, source, failure)) return trouble(failure);
+  if (!read_whole_file(options.source, kSetterFileCap, source, failure)) return trouble(failure);
 
   if (options.lint) {
     const LintResult result = lint(options.source, source);
@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) {
   const AssemblyResult result = assemble(options.source, source, !options.map.empty());
   write_error(result.diagnostics);
   if (!result.ok) return kFaulty;
-  std::vector<OutputFile> outputs{{options.output, result.machine_text}};
+  std::vector<WholeFile> outputs{{options.output, result.machine_text}};
   if (!options.map.empty()) outputs.push_back({options.map, result.map_text});
-  return write_outputs(outputs, failure) ? kClean : trouble(failure);
+  return write_files_whole(outputs, "assemble", failure) ? kClean : trouble(failure);
 }

@@ -9,9 +9,10 @@
 #include "observe.h"
 #include "private_directory.h"
 #include "stale_programs.h"
+#include "stop_signals.h"
 #include "task_file.h"
 #include "task_folders.h"
-#include "text_file.h"
+#include "file_reading.h"
 
 namespace taskcheck {
 
@@ -71,6 +72,8 @@ bool keepable(const std::string& content) {
   return content.empty() || (content.back() == '\n' && (content.size() < 2 || content[content.size() - 2] != '\n'));
 }
 
+constexpr FileCap kTaskFileCap{std::size_t{16} << 20, "the most an expected.txt may be"};
+
 // A fault of expected.txt at a line of it, as "expected.txt:7: message".
 std::string at_line(std::size_t line, const std::string& message) {
   return std::string(kTaskFile) + ":" + std::to_string(line + 1) + ": " + message;
@@ -82,7 +85,7 @@ class FolderCheck {
   FolderCheck(const TaskFolder& folder, const Programs& programs, const std::string* text = nullptr)
       : folder_(folder), created_(text != nullptr) {
     std::string read, failure;
-    if (text == nullptr && !read_text_file(folder.path + "/" + kTaskFile, read, failure)) {
+    if (text == nullptr && !read_whole_file(folder.path + "/" + kTaskFile, kTaskFileCap, read, failure)) {
       file_.error = failure;
       return;
     }
@@ -198,6 +201,7 @@ int check_folders(const std::vector<TaskFolder>& folders, const Programs& progra
   std::vector<Check> all;
   for (FolderCheck& f : checks_of) all.insert(all.end(), f.checks().begin(), f.checks().end());
   run_checks(all, settings);
+  wait_if_stopping();
   std::size_t next = 0;
   for (FolderCheck& f : checks_of) {
     for (Check& c : f.checks()) c = std::move(all[next++]);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "output_files.h"
+#include "file_writing.h"
 
 namespace taskcheck {
 
@@ -23,7 +23,7 @@ bool link_text(const std::string& path, std::string& text) {
 }
 
 bool write_whole(const std::string& path, const std::string& text, FolderWrite& result) {
-  result.written = write_outputs({{path, text}}, result.failure);
+  result.written = write_file_whole(path, text, "taskcheck", result.failure);
   return result.written;
 }
 

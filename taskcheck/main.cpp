@@ -6,9 +6,11 @@
 #include <iostream>
 
 #include "options.h"
+#include "stop_signals.h"
 
 int main(int argc, char* argv[]) {
   using namespace taskcheck;
+  stop_on_signals();
   Options options;
   std::string error;
   if (!parse_options(argc, argv, options, error)) {

@@ -1,31 +1,32 @@
 #include "observe.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstring>
 #include <vector>
 
 #include "assembler.h"
+#include "checker_table.h"
+#include "child_process.h"
 #include "escaped_text.h"
+#include "file_reading.h"
+#include "file_writing.h"
 #include "private_directory.h"
-#include "output_files.h"
-#include "text_file.h"
+#include "stop_signals.h"
 
 extern char** environ;
+
+namespace taskcheck {
 
 namespace {
 
 constexpr const char* kRecordVariable = "EVAL_RECORD=";
-constexpr const char* kComparators[] = {"lines_text_nowhite", "line_text_nowhite", "lines_text_exact",
-                                        "line_text_exact",    "lines_integers",    "line_integers",
-                                        "one_integer"};
+// Far more than any record, report or output of a check that the kit's
+// programs write; a check that leaves more fails instead of filling memory.
+constexpr FileCap kLeftCap{std::size_t{64} << 20, "the most a check may leave"};
 
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -44,132 +45,11 @@ std::vector<std::string> environment_with_record(const std::string& record) {
   return env;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> p;
-  for (std::string& s : strings) p.push_back(s.data());
-  p.push_back(nullptr);
-  return p;
-}
-
-struct Spawn {
-  std::string folder, executable, input;
-  std::vector<std::string> argv, env;
-};
-
-struct Streams {
-  std::string out, err;
-};
-
-using Clock = std::chrono::steady_clock;
-
-// Reads both pipes to their ends, whichever the child fills first; false
-// when `deadline` came first (a zero deadline: none).
-bool drain(int out_fd, int err_fd, Clock::time_point deadline, Streams& streams) {
-  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-  std::string* into[2] = {&streams.out, &streams.err};
-  int open_pipes = 2;
-  char buffer[1 << 14];
-  while (open_pipes > 0) {
-    int wait_ms = -1;
-    if (deadline != Clock::time_point{}) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) return false;
-      wait_ms = static_cast<int>(std::min<long long>(left, 60000));
-    }
-    const int ready = ::poll(fds, 2, wait_ms);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return true;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        into[i]->append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        fds[i].fd = -1;
-        --open_pipes;
-      }
-    }
-  }
-  return true;
-}
-
-// A pipe whose ends close on exec. pipe2 makes it so at once; where the
-// system lacks pipe2, fcntl follows pipe, and a child that another thread
-// forks in between keeps an end until it exits: the checks' outputs stay
-// their own, and a check waits at worst for that child's end.
-bool make_pipe(int fds[2]) {
-#if KIT_HAVE_PIPE2
-  return ::pipe2(fds, O_CLOEXEC) == 0;
-#else
-  if (::pipe(fds) != 0) return false;
-  if (::fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0) return true;
-  ::close(fds[0]);
-  ::close(fds[1]);
-  return false;
-#endif
-}
-
-struct Exit {
-  int code = -1;  // -1 when the program did not exit normally
-  bool timed_out = false;
-};
-
-// Runs the child in the task folder with its standard output and error on
-// pipes: no files to make, and none to remove. The child leads a process
-// group of its own, so that a check that outlives its time is killed with
-// every process it started. Between fork and exec only calls that are safe
-// in a child of a threaded process: everything is prepared before the fork.
-Exit spawn_and_wait(Spawn& s, unsigned timeout_seconds, Streams& streams) {
-  std::vector<char*> argv = pointers(s.argv), env = pointers(s.env);
-  Exit exit;
-  int out[2], err[2];
-  if (!make_pipe(out)) return exit;
-  if (!make_pipe(err)) {
-    ::close(out[0]);
-    ::close(out[1]);
-    return exit;
-  }
-  const Clock::time_point deadline =
-      timeout_seconds == 0 ? Clock::time_point{} : Clock::now() + std::chrono::seconds(timeout_seconds);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setpgid(0, 0);
-    if (::chdir(s.folder.c_str()) != 0) ::_exit(127);
-    const int in = ::open(s.input.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) ::_exit(127);
-    ::dup2(in, STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    ::execve(s.executable.c_str(), argv.data(), env.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  if (pid > 0) {
-    // Set from both sides: the kill below must never find the group unmade.
-    ::setpgid(pid, pid);
-    if (!drain(out[0], err[0], deadline, streams)) {
-      exit.timed_out = true;
-      ::kill(-pid, SIGKILL);
-    }
-  }
-  ::close(out[0]);
-  ::close(err[0]);
-  if (pid < 0) return exit;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return exit;
-  if (!exit.timed_out && WIFEXITED(status)) exit.code = WEXITSTATUS(status);
-  return exit;
-}
-
 // An assembly source as the program of scorer or run: its machine text, in
 // the scratch folder.
 bool assemble_into(const std::string& source_file, const std::string& text_file, std::string& problem) {
   std::string source, failure;
-  if (!read_text_file(source_file, source, failure)) {
+  if (!read_whole_file(source_file, kSetterFileCap, source, failure)) {
     problem = failure;
     return false;
   }
@@ -178,7 +58,7 @@ bool assemble_into(const std::string& source_file, const std::string& text_file,
     problem = source_file + " does not assemble: " + result.diagnostics;
     return false;
   }
-  if (!write_outputs({{text_file, result.machine_text}}, failure)) {
+  if (!write_file_whole(text_file, result.machine_text, "taskcheck", failure)) {
     problem = "cannot write the machine text of " + source_file + ": " + failure;
     return false;
   }
@@ -258,7 +138,7 @@ bool names_no_special_file(const std::vector<std::string>& words, const std::str
 // a file without a line feed, or of several lines, is shown exactly.
 std::string written_line(const Redirected& file) {
   std::string text, failure;
-  return read_text_file(file.scratch_path, text, failure) ? std::string(file.shown_as) + ": " + escaped(text) + "\n"
+  return read_whole_file(file.scratch_path, kLeftCap, text, failure) ? std::string(file.shown_as) + ": " + escaped(text) + "\n"
                                                           : std::string("no ") + file.shown_as + "\n";
 }
 
@@ -289,10 +169,7 @@ bool check_kind_of(const std::string& program, CheckKind& kind) {
     return true;
   }
   kind = CheckKind::record;
-  if (program == "scorer") return true;
-  for (const char* name : kComparators)
-    if (program == name) return true;
-  return false;
+  return find_kit_checker(program) != nullptr;
 }
 
 Observation observe(const Block& block, const std::string& folder, const std::string& executable,
@@ -303,51 +180,69 @@ Observation observe(const Block& block, const std::string& folder, const std::st
   if (!names_no_special_file(block.words, folder, seen.problem)) return seen;
   // trace's arguments are options too; a missing file shows in its exit code.
   if (kind != CheckKind::trace && !files_exist(block.words, folder, seen.problem)) return seen;
-  Spawn s{folder, executable, "/dev/null", block.words, {}};
-  s.argv[0] = executable;
-  const std::string record = scratch.file("record-" + tag);
-  s.env = environment_with_record(record);
-  const bool assembles = kind != CheckKind::trace && s.argv.size() > 1 && ends_with(s.argv[1], ".asm");
+  std::vector<std::string> argv = block.words;
+  argv[0] = executable;
+  ChildOptions options;
+  const std::string record_name = "record-" + tag, record = scratch.file(record_name);
+  options.environment = environment_with_record(record);
+  options.working_folder = folder;
+  options.group = ChildGroup::own;
+  options.set_up = unblock_stop_signals;
+  options.timeout_ms = static_cast<int>(timeout_seconds * 1000);
+  const bool assembles = kind != CheckKind::trace && argv.size() > 1 && ends_with(argv[1], ".asm");
   if (assembles) {
     const std::string text = scratch.file("program-" + tag + ".txt");
-    if (!assemble_into(in_folder(folder, s.argv[1]), text, seen.problem)) return seen;
-    s.argv[1] = text;
+    if (!assemble_into(in_folder(folder, argv[1]), text, seen.problem)) return seen;
+    argv[1] = text;
   }
   // A file the check would write goes to the scratch folder instead: a check
   // never writes into the task nor anywhere else, and what the file holds is
   // part of what the check leaves.
   const WrittenArgument written = written_argument(block.words, kind);
   std::vector<Redirected> redirected;
-  if (written.index != 0 && !passes_through(s.argv[written.index].substr(written.offset))) {
-    std::string& argument = s.argv[written.index];
+  if (written.index != 0 && !passes_through(argv[written.index].substr(written.offset))) {
+    std::string& argument = argv[written.index];
     redirected.push_back({argument.substr(written.offset), scratch.file(std::string(written.shown_as) + "-" + tag),
                           written.shown_as});
     argument = argument.substr(0, written.offset) + redirected.back().scratch_path;
   }
   if (kind == CheckKind::console) {
-    // Opened by the child, in the task folder.
-    if (s.argv.size() > 2) s.input = s.argv[2];
-    s.argv.resize(2);
+    // Opened by the child, in the task folder; empty input otherwise.
+    if (argv.size() > 2) options.input_file = argv[2];
+    argv.resize(2);
   }
-  Streams streams;
-  const Exit exit = spawn_and_wait(s, timeout_seconds, streams);
-  if (exit.timed_out) {
+  ChildWatch watch;
+  options.watch = &watch;
+  const WatchedCheck watched(watch);
+  if (stopping()) {
+    seen.problem = "stopped";
+    return seen;
+  }
+  const ChildResult ran = run_program(argv, options);
+  if (ran.timed_out) {
     seen.problem = "timed out after " + std::to_string(timeout_seconds) + " s, and was killed";
     return seen;
   }
-  seen.exit_code = exit.code;
+  if (ran.fault == ChildFault::not_run || !scratch.still_in_place()) {
+    seen.problem = ran.fault == ChildFault::not_run ? ran.failure : "the scratch folder was moved";
+    return seen;
+  }
+  seen.exit_code = ran.exit_code();
+  const std::string out = ran.out, err = ran.err;
 
-  const bool recorded = ::access(record.c_str(), F_OK) == 0;
+  const int record_fd = scratch.open_file(record_name, O_RDONLY);
+  const bool recorded = record_fd >= 0;
+  if (recorded) ::close(record_fd);
   if (kind != CheckKind::record) {
-    seen.content = streams.out + streams.err;
+    seen.content = out + err;
     if (kind == CheckKind::trace && recorded) seen.problem = "wrote an eval record";
-  } else if (!streams.out.empty()) {
+  } else if (!out.empty()) {
     seen.problem = "wrote to standard output";
   } else if (!recorded) {
     seen.problem = "left no eval record";
   } else {
     std::string failure;
-    read_text_file(record, seen.content, failure);
+    if (!read_whole_file(record, kLeftCap, seen.content, failure)) seen.problem = failure;
   }
   for (const Redirected& file : redirected) {
     replace_all(seen.content, file.scratch_path, file.as_written);
@@ -355,3 +250,5 @@ Observation observe(const Block& block, const std::string& folder, const std::st
   }
   return seen;
 }
+
+}  // namespace taskcheck

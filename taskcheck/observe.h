@@ -15,6 +15,8 @@
 #include "private_directory.h"
 #include "task_file.h"
 
+namespace taskcheck {
+
 enum class CheckKind {
   record,   // scorer and the seven comparators: the content is the eval record
   console,  // run: <program> [<standard input>]; standard output, then standard error
@@ -38,3 +40,5 @@ struct Observation {
 // killed with everything in it after `timeout_seconds` (0: no limit).
 Observation observe(const Block& block, const std::string& folder, const std::string& executable,
                     const PrivateDirectory& scratch, const std::string& tag, unsigned timeout_seconds);
+
+}  // namespace taskcheck

@@ -6,7 +6,7 @@
 
 #include "assembler.h"
 #include "task_folders.h"
-#include "text_file.h"
+#include "file_reading.h"
 
 namespace taskcheck {
 
@@ -34,7 +34,8 @@ std::string staleness(const std::string& folder, const std::string& stem) {
   const std::string rebuild = rebuild_command(folder, stem);
   if (!has_text) return text_name + " does not exist beside " + source_name + ": build it with " + rebuild;
   std::string source, text, failure;
-  if (!read_text_file(folder + "/" + source_name, source, failure) || !read_text_file(text_path, text, failure))
+  if (!read_whole_file(folder + "/" + source_name, kSetterFileCap, source, failure) ||
+      !read_whole_file(text_path, kSetterFileCap, text, failure))
     return text_name + " cannot be checked against " + source_name + ": " + failure;
   const AssemblyResult result = assemble(source_name, source, false);
   if (!result.ok) return text_name + " cannot be checked: " + source_name + " does not assemble";

@@ -9,6 +9,7 @@
 
 #include "check.h"
 #include "console_io.h"
+#include "file_reading.h"
 #include "finish.h"
 #include "parser.h"
 #include "program.h"
@@ -16,7 +17,6 @@
 #include "shown_scorer_io.h"
 #include "step_trace.h"
 #include "testlib.h"
-#include "text_file.h"
 #include "tracer_error.h"
 
 namespace {
