@@ -50,7 +50,7 @@ bool parse_options(int argc, char* argv[], Options& options, std::string& error)
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     unsigned long long n = 0;
-    if (options_end || arg.empty() || arg[0] != '-') {
+    if (options_end || arg.size() < 2 || arg[0] != '-') {
       options.folders.push_back(arg);
     } else if (arg == "--") {
       options_end = true;
