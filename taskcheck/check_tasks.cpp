@@ -97,7 +97,9 @@ class FolderCheck {
   std::vector<Check>& checks() { return checks_; }
 
   void report(const CheckSettings& settings, CheckReport& report) {
-    if (!file_.error.empty()) return report.fault(folder_.name, file_.error);
+    if (!file_.error.empty())
+      return report.fault(folder_.name,
+                          file_.error_line != 0 ? at_line(file_.error_line - 1, file_.error) : file_.error);
     for (const std::string& stale : stale_programs(folder_.path)) report.fault(folder_.name, stale);
     std::vector<ObservedBlock> observed(checks_.size());
     for (std::size_t i = 0; i < checks_.size(); ++i) {

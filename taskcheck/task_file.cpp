@@ -42,6 +42,7 @@ TaskFile parse_task_file(const std::string& text) {
     if (block == nullptr) {
       if (line.empty()) continue;
       file.error = "text before the first block must be a comment: " + line;
+      file.error_line = i + 1;
       return file;
     }
     if (block->exit_line.empty() && block->lines.empty()) {

@@ -24,6 +24,7 @@ struct TaskFile {
   std::vector<std::string> lines;  // the whole file, line by line
   std::vector<Block> blocks;
   std::string error;  // why the file cannot be read as checks; empty when it can
+  std::size_t error_line = 0;  // 1-based line of the error; 0 for the file as a whole
 };
 
 TaskFile parse_task_file(const std::string& text);

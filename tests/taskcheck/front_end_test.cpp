@@ -111,6 +111,21 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"InitOfTwoFolders", {"--init", "x", "y"}, "--init takes one task folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FrontEnd, HelpListsEveryOptionAndAFailedWriteIsAnError) {
+  const ProcessResult r = run_process({TASKCHECK, "--help"});
+  EXPECT_EQ(r.exit_code, 0);
+  for (const char* option : {"-j N", "--update", "--timeout SECONDS", "--json", "--program NAME=PATH", "--init",
+                             "--search", "--seed N", "--count N", "--checker FILE", "--accept", "--help",
+                             "--version"})
+    EXPECT_TRUE(contains(r.out, "\n  " + std::string(option) + " ")) << option << "\n" << r.out;
+  const ProcessResult full = run_process({"/bin/sh", "-c", "exec \"$1\" --help >/dev/full", "sh", TASKCHECK});
+  EXPECT_EQ(full.exit_code, 2);
+  EXPECT_EQ(full.err.rfind("taskcheck: cannot write standard output: ", 0), 0u) << full.err;
+  const ProcessResult version = run_process({TASKCHECK, "--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out.rfind("taskcheck ", 0), 0u) << version.out;
+}
+
 TEST(FrontEnd, DoubleDashEndsTheOptions) {
   TempDir dir;
   const std::string task = dir.path("--update");
