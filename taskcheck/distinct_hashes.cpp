@@ -1,5 +1,7 @@
 #include "distinct_hashes.h"
 
+namespace taskcheck {
+
 namespace {
 
 constexpr std::size_t kFirstSlots = 1024;  // a power of two, as every size after it
@@ -47,3 +49,5 @@ void DistinctHashes::grow() {
   for (const std::uint64_t hash : old)
     if (hash != 0) slots_[slot_of(hash)] = hash;
 }
+
+}  // namespace taskcheck

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace taskcheck {
+
 class DistinctHashes {
  public:
   // True when `hash` was not held before.
@@ -22,3 +24,5 @@ class DistinctHashes {
   std::size_t size_ = 0;              // the non-zero hashes held
   bool holds_zero_ = false;
 };
+
+}  // namespace taskcheck

@@ -5,6 +5,8 @@
 
 #include "escaped_text.h"
 
+namespace taskcheck {
+
 namespace {
 
 // splitmix64: the same numbers from the same seed on every platform.
@@ -338,3 +340,5 @@ std::string one_line_diff(const std::string& from, const std::string& to) {
   };
   return "line " + std::to_string(head + 1) + ": " + side(a) + " -> " + side(b);
 }
+
+}  // namespace taskcheck

@@ -12,6 +12,8 @@
 
 #include "distinct_hashes.h"
 
+namespace taskcheck {
+
 // A kind of edit, by the name the search prints and --accept takes.
 struct MutationKind {
   const char* name;     // such as "plus-one"
@@ -55,3 +57,5 @@ std::string hash_text(std::uint64_t hash);
 // and the lines replaced, shown with their line ends, such as
 //   line 3: "9\n" -> "8\n"
 std::string one_line_diff(const std::string& from, const std::string& to);
+
+}  // namespace taskcheck

@@ -12,6 +12,8 @@
 #include "in_process_check.h"
 #include "scratch_output.h"
 
+namespace taskcheck {
+
 namespace {
 
 // A worker writes a line per output of its share, in order: the judgement's
@@ -119,3 +121,5 @@ bool judge_in_workers(const Referee& referee, const std::vector<const std::strin
   }
   return true;
 }
+
+}  // namespace taskcheck

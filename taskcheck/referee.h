@@ -9,6 +9,8 @@
 #include "private_directory.h"
 #include "frame.h"
 
+namespace taskcheck {
+
 struct Referee {
   std::string name;     // as the report names it: "program.txt", "lines_integers:right.out"
   std::string program;  // the machine text scorer's check parses; empty for a rule
@@ -38,3 +40,5 @@ struct Judged {
 // worker could not judge its share.
 bool judge_in_workers(const Referee& referee, const std::vector<const std::string*>& outputs, int jobs,
                       const PrivateDirectory& scratch, std::vector<Judged>& judged, std::string& error);
+
+}  // namespace taskcheck

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace taskcheck {
+
 ScratchOutput::~ScratchOutput() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -32,3 +34,5 @@ bool ScratchOutput::put(const std::string& output) {
   }
   return true;
 }
+
+}  // namespace taskcheck

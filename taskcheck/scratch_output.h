@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace taskcheck {
+
 class ScratchOutput {
  public:
   ScratchOutput() = default;
@@ -24,3 +26,5 @@ class ScratchOutput {
   std::string path_;
   int fd_ = -1;
 };
+
+}  // namespace taskcheck

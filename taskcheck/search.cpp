@@ -2,23 +2,33 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "assembler.h"
+#include "file_reading.h"
+#include "file_writing.h"
+#include "folder_writes.h"
 #include "mutants.h"
 #include "private_directory.h"
 #include "referee.h"
+#include "search_report.h"
+#include "stale_programs.h"
 #include "task_file.h"
 #include "task_folders.h"
-#include "whole_files.h"
+
+namespace taskcheck {
 
 namespace {
 
+constexpr int kFoundStatus = 1;
 constexpr int kCannotSearch = 2;
-constexpr std::size_t kFirstFew = 5;                     // holes and too strict ones shown of each
+constexpr std::size_t kFirstFew = 5;                       // holes and too strict ones shown of each
 constexpr std::size_t kBatchBytes = std::size_t{1} << 24;  // a batch's mutants hold this many bytes at most
+// The most a right output or survivors.txt may be: as a source may.
+constexpr FileCap kTaskFileCap = kSetterFileCap;
 
 struct RightOutput {
   std::string program;  // the checker that judges its mutants
@@ -47,10 +57,8 @@ std::vector<RightOutput> right_outputs(const TaskFile& file, const std::string& 
 
 // The hashes survivors.txt accepts: the first word of each line that is not
 // a comment.
-std::set<std::string> accepted_hashes(const std::string& folder) {
+std::set<std::string> accepted_hashes(const std::string& text) {
   std::set<std::string> hashes;
-  std::string text;
-  if (!load_file(folder + "/" + kSurvivorsFile, text)) return hashes;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
@@ -69,23 +77,27 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
+// A file of the folder read whole; a missing one named missing.
+bool read_task_file(const std::string& folder, const std::string& name, std::string& text, std::string& error) {
+  if (!exists(in_folder(folder, name))) return error = name + " does not exist", false;
+  return read_whole_file(in_folder(folder, name), kTaskFileCap, text, error);
+}
+
 // A checker program of the folder as a referee: the machine text itself, or
-// what an assembly source assembles to.
-// `tag` names the machine text assembled in `scratch`.
+// what an assembly source assembles to. `tag` names the machine text
+// assembled in `scratch`.
 bool program_referee(const std::string& folder, const std::string& program, const PrivateDirectory& scratch,
                      const std::string& tag, Referee& referee, std::string& error) {
   referee.name = program;
   referee.program = in_folder(folder, program);
   if (!exists(referee.program)) return error = program + " does not exist", false;
-  // TODO(stale checker): where X.asm beside X.txt does not assemble to X.txt,
-  // say so here with the check-mode's function, once it is on main.
   if (program.size() < 4 || program.compare(program.size() - 4, 4, ".asm") != 0) return true;
   std::string source;
-  if (!load_file(referee.program, source)) return error = "cannot read " + program, false;
+  if (!read_whole_file(referee.program, kSetterFileCap, source, error)) return false;
   const AssemblyResult result = assemble(program, source, false);
+  if (!result.ok) return error = program + " does not assemble", false;
   referee.program = scratch.file(tag + ".txt");
-  if (!result.ok || !save_file(referee.program, result.machine_text)) return error = program + " does not assemble", false;
-  return true;
+  return write_file_whole(referee.program, result.machine_text, "taskcheck", error);
 }
 
 // The reference: a second checker program, or COMPARATOR:ANSWER.
@@ -106,7 +118,7 @@ bool reference_referee(const std::string& folder, const SearchSettings& settings
 bool load_right_outputs(const std::string& folder, const std::string& checker, std::vector<RightOutput>& rights,
                         std::string& error) {
   std::string text;
-  if (!load_file(folder + "/" + kTaskFile, text)) return error = "cannot read " + std::string(kTaskFile), false;
+  if (!read_task_file(folder, kTaskFile, text, error)) return false;
   const TaskFile file = parse_task_file(text);
   if (!file.error.empty()) return error = file.error, false;
   rights = right_outputs(file, checker);
@@ -115,10 +127,7 @@ bool load_right_outputs(const std::string& folder, const std::string& checker, s
                    "begins with \"right\"",
            false;
   for (RightOutput& right : rights)
-    if (!load_file(in_folder(folder, right.output), right.content))
-      return error = exists(in_folder(folder, right.output)) ? "cannot read " + right.output
-                                                             : right.output + " does not exist",
-             false;
+    if (!read_task_file(folder, right.output, right.content, error)) return false;
   return true;
 }
 
@@ -134,43 +143,57 @@ Sorted sorted_by_reference(const Judged& checker, const Judged& reference) {
 
 class TaskSearch {
  public:
-  TaskSearch(const TaskFolder& folder, const SearchSettings& settings, std::ostream& out)
-      : folder_(folder), settings_(settings), out_(out), scratch_("taskcheck") {}
+  TaskSearch(const TaskFolder& folder, const SearchSettings& settings, SearchReport& report)
+      : folder_(folder), settings_(settings), report_(report), scratch_("taskcheck") {}
 
   int run() {
+    int status = 0;
+    // A stale machine text is a finding of its own; the search goes on.
+    for (const std::string& fault : stale_programs(folder_.path)) {
+      report_.fault(folder_.name, fault, true);
+      status = kFoundStatus;
+    }
     if (!prepare()) return kCannotSearch;
     for (const RightOutput& right : rights_)
       if (!search(right)) return kCannotSearch;
-    out_ << survivors_ << " survivors, " << new_survivors_ << " not accepted in " << kSurvivorsFile << '\n';
-    if (faults_ != 0) out_ << faults_ << " checker faults\n";
-    if (has_reference()) report_reference();
+    report_.task(folder_.name, tally_);
+    if (has_reference()) {
+      report_.reference(folder_.name, reference_tally_);
+      for (const std::string& line : first_sorted_) report_.line(line);
+    }
     if (!to_accept_.empty() && !accept_new()) return kCannotSearch;
-    return new_survivors_ == 0 && faults_ == 0 ? 0 : 1;
+    return tally_.not_accepted == 0 && tally_.faults == 0 ? status : kFoundStatus;
   }
 
+  const TaskTally& tally() const { return tally_; }
+
  private:
-  int cannot(const std::string& why) {
-    out_ << "search " << folder_.name << ": " << why << '\n';
-    return kCannotSearch;
+  bool cannot(const std::string& why) {
+    report_.fault(folder_.name, why, false);
+    return false;
   }
 
   bool has_reference() const { return !settings_.reference.empty() || !settings_.reference_rule.empty(); }
 
   bool prepare() {
-    std::string error;
-    if (scratch_.path().empty()) return cannot("cannot make a scratch folder: " + scratch_.failure()), false;
-    if (!load_right_outputs(folder_.path, settings_.checker, rights_, error)) return cannot(error), false;
+    std::string error, survivors;
+    if (scratch_.path().empty()) return cannot("cannot make a scratch folder: " + scratch_.failure());
+    if (!load_right_outputs(folder_.path, settings_.checker, rights_, error)) return cannot(error);
     // Every right output has one checker: the task's, or the one --checker names.
-    if (!program_referee(folder_.path, rights_[0].program, scratch_, "checker", checker_, error)) return cannot(error), false;
-    if (has_reference() && !reference_referee(folder_.path, settings_, scratch_, reference_, error))
-      return cannot(error), false;
-    accepted_ = accepted_hashes(folder_.path);
+    if (!program_referee(folder_.path, rights_[0].program, scratch_, "checker", checker_, error)) return cannot(error);
+    if (has_reference() && !reference_referee(folder_.path, settings_, scratch_, reference_, error)) return cannot(error);
+    reference_tally_.name = reference_.name;
+    if (exists(folder_.path + "/" + kSurvivorsFile) &&
+        !read_whole_file(folder_.path + "/" + kSurvivorsFile, kTaskFileCap, survivors, error))
+      return cannot(error);
+    accepted_ = accepted_hashes(survivors);
     for (const std::string& name : output_files(folder_.path)) {
       std::string content;
-      if (load_file(folder_.path + "/" + name, content)) output_named_[mutant_hash(content)] = name;
+      if (read_whole_file(folder_.path + "/" + name, kTaskFileCap, content, error))
+        output_named_[mutant_hash(content)] = name;
     }
-    // The judges must agree with the task before their word on a mutant counts;
-    // and a mutant that is a right output is no news.
+    // The judges must agree with the task before their word on a mutant
+    // counts; and a mutant that is a right output is no news.
     for (const RightOutput& right : rights_) {
       if (!gives_full_marks(checker_, right) || (has_reference() && !gives_full_marks(reference_, right))) return false;
       seen_.insert(mutant_hash(right.content));
@@ -181,136 +204,141 @@ class TaskSearch {
   bool gives_full_marks(const Referee& referee, const RightOutput& right) {
     std::vector<Judged> judged;
     std::string error;
-    if (!judge_in_workers(referee, {&right.content}, 1, scratch_, judged, error)) return cannot(error), false;
+    if (!judge_in_workers(referee, {&right.content}, 1, scratch_, judged, error)) return cannot(error);
     if (judged[0].judgement == Judgement::full_marks) return true;
-    return cannot(referee.name + ", judged in this process, does not give " + right.output + " full marks"), false;
+    return cannot(referee.name + ", judged in this process, does not give " + right.output + " full marks");
   }
 
+  // The mutants drawn, judged and reported a batch at a time: the batch and
+  // the hashes of those before it are all the memory the search keeps.
   bool search(const RightOutput& right) {
     std::vector<Mutant> batch;
     std::vector<std::uint64_t> hashes;
     std::size_t bytes = 0, judged = 0;
     bool going = true;
-    each_mutant(right.content, settings_.seed, settings_.count, seen_, [&](const Mutant& m, std::uint64_t hash) {
-      batch.push_back(m);
-      hashes.push_back(hash);
-      bytes += m.bytes.size();
-      if (batch.size() < settings_.batch && bytes < kBatchBytes) return true;
-      going = judge_batch(right, batch, hashes);
+    const auto judge_batch = [&] {
+      going = judge(right, batch, hashes);
       judged += batch.size();
       batch.clear();
       hashes.clear();
       bytes = 0;
       return going;
+    };
+    each_mutant(right.content, settings_.seed, settings_.count, seen_, [&](const Mutant& m, std::uint64_t hash) {
+      batch.push_back(m);
+      hashes.push_back(hash);
+      bytes += m.bytes.size();
+      return batch.size() < settings_.batch && bytes < kBatchBytes ? true : judge_batch();
     });
-    if (going && !batch.empty()) going = judge_batch(right, batch, hashes);
-    if (!going) return false;
-    judged += batch.size();
-    out_ << "search " << folder_.name << ": " << judged << " mutants of " << right.output << " judged by "
-         << checker_.name << ", seed " << settings_.seed << '\n';
-    return true;
+    if (going && !batch.empty()) judge_batch();
+    if (going) report_.searched(folder_.name, right.output, judged, checker_.name, settings_.seed);
+    return going;
   }
 
-  bool judge_batch(const RightOutput& right, const std::vector<Mutant>& batch, const std::vector<std::uint64_t>& hashes) {
+  bool judge(const RightOutput& right, const std::vector<Mutant>& batch, const std::vector<std::uint64_t>& hashes) {
     std::vector<const std::string*> outputs;
     for (const Mutant& m : batch) outputs.push_back(&m.bytes);
     std::vector<Judged> by_checker, by_reference;
     std::string error;
     if (!judge_in_workers(checker_, outputs, settings_.jobs, scratch_, by_checker, error) ||
         (has_reference() && !judge_in_workers(reference_, outputs, settings_.jobs, scratch_, by_reference, error)))
-      return cannot(error), false;
+      return cannot(error);
     for (std::size_t i = 0; i < batch.size(); ++i) {
-      report(right, batch[i], hashes[i], by_checker[i]);
-      if (has_reference()) sort_by_reference(right, batch[i], hashes[i], sorted_by_reference(by_checker[i], by_reference[i]));
+      const Found found{folder_.name, right.output, batch[i], hashes[i], one_line_diff(right.content, batch[i].bytes)};
+      report(found, by_checker[i]);
+      if (has_reference()) sort(found, sorted_by_reference(by_checker[i], by_reference[i]));
     }
     return true;
   }
 
-  // The survivors.txt form of a mutant: its hash, its output, what changed.
-  static std::string named(const RightOutput& right, const Mutant& m, std::uint64_t hash) {
-    return hash_text(hash) + " " + right.output + " " + one_line_diff(right.content, m.bytes);
-  }
-
-  void report(const RightOutput& right, const Mutant& m, std::uint64_t hash, const Judged& judged) {
+  void report(const Found& found, const Judged& judged) {
     if (judged.judgement == Judgement::fault) {
-      out_ << "fault " << named(right, m, hash) << "  (" << m.made() << "): " << judged.message << '\n';
-      ++faults_;
+      report_.checker_fault(found, judged.message);
+      ++tally_.faults;
       return;
     }
     if (judged.judgement != Judgement::full_marks) return;
-    const std::string line = named(right, m, hash);
-    const bool accepted = accepted_.count(hash_text(hash)) != 0;
-    out_ << (accepted ? "accepted " : "survivor ") << line << "  (" << m.made() << ")";
-    const auto same = output_named_.find(hash);
-    if (same != output_named_.end()) out_ << " equals " << same->second;
-    out_ << '\n';
-    ++survivors_;
+    const bool accepted = accepted_.count(hash_text(found.hash)) != 0;
+    const auto same = output_named_.find(found.hash);
+    report_.survivor(found, accepted, same == output_named_.end() ? std::string() : same->second);
+    ++tally_.survivors;
     if (accepted) return;
-    ++new_survivors_;
-    if (settings_.accept && kind_accepted(m.kind->name)) to_accept_.push_back(line);
+    ++tally_.not_accepted;
+    if (settings_.accept && kind_accepted(found.mutant.kind->name)) to_accept_.push_back(survivors_line(found));
   }
 
-  void sort_by_reference(const RightOutput& right, const Mutant& m, std::uint64_t hash, Sorted sorted) {
+  void sort(const Found& found, Sorted sorted) {
     if (sorted == Sorted::agreed) {
-      ++agreed_;
+      ++reference_tally_.agreed;
       return;
     }
-    std::vector<std::string>& shown = sorted == Sorted::hole ? holes_ : too_strict_;
-    std::size_t& count = sorted == Sorted::hole ? hole_count_ : too_strict_count_;
-    if (++count <= kFirstFew) shown.push_back(named(right, m, hash) + "  (" + m.made() + ")");
-  }
-
-  void report_reference() {
-    out_ << "reference " << reference_.name << ": " << hole_count_ << " holes, " << too_strict_count_
-         << " too strict, " << agreed_ << " need no judgement\n";
-    for (const std::string& line : holes_) out_ << "hole " << line << '\n';
-    for (const std::string& line : too_strict_) out_ << "too strict " << line << '\n';
+    const bool hole = sorted == Sorted::hole;
+    std::size_t& count = hole ? reference_tally_.holes : reference_tally_.too_strict;
+    std::size_t& shown = hole ? holes_shown_ : too_strict_shown_;
+    ++count;
+    if (shown == kFirstFew) return;
+    ++shown;
+    // The holes first, then the too strict ones, each in the search's order.
+    const std::string line = report_.sorted_line(found, hole ? "hole" : "too strict");
+    first_sorted_.insert(hole ? first_sorted_.begin() + static_cast<std::ptrdiff_t>(holes_shown_ - 1) : first_sorted_.end(),
+                         line);
   }
 
   bool kind_accepted(const std::string& kind) const {
-    if (settings_.accept_kinds.empty()) return true;
-    for (const std::string& k : settings_.accept_kinds)
-      if (k == kind) return true;
-    return false;
+    const std::vector<std::string>& kinds = settings_.accept_kinds;
+    return kinds.empty() || std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
   }
 
   // Adds the new survivors of the kinds asked for; the others stay new.
   bool accept_new() {
-    std::string text;
-    load_file(folder_.path + "/" + kSurvivorsFile, text);
+    std::string text, error;
+    const std::string path = folder_.path + "/" + kSurvivorsFile;
+    if (exists(path) && !read_whole_file(path, kTaskFileCap, text, error)) return cannot(error);
     if (!text.empty() && text.back() != '\n') text += '\n';
     for (const std::string& line : to_accept_) text += line + "\n";
-    if (!save_file(folder_.path + "/" + kSurvivorsFile, text)) return cannot("cannot write survivors.txt"), false;
-    out_ << "added " << to_accept_.size() << " to " << folder_.name << "/" << kSurvivorsFile << '\n';
-    new_survivors_ -= to_accept_.size();
+    const FolderWrite written = write_in_folder(folder_.path, kSurvivorsFile, text);
+    if (!written.written) return cannot(written.failure);
+    if (written.replaced_link) report_.note(folder_.name, replaced_link_note(path));
+    report_.added(folder_.name, to_accept_.size(), path);
+    tally_.not_accepted -= to_accept_.size();
     return true;
   }
 
   const TaskFolder& folder_;
   const SearchSettings& settings_;
-  std::ostream& out_;
+  SearchReport& report_;
   PrivateDirectory scratch_;
   std::vector<RightOutput> rights_;
   Referee checker_, reference_;
   std::set<std::string> accepted_;
   std::map<std::uint64_t, std::string> output_named_;  // the folder's outputs by their contents' hashes
   DistinctHashes seen_;                                 // every mutant judged, and the right outputs
-  std::vector<std::string> to_accept_;  // the new survivors --accept adds, as survivors.txt keeps them
-  std::size_t survivors_ = 0, new_survivors_ = 0, faults_ = 0;
-  std::size_t hole_count_ = 0, too_strict_count_ = 0, agreed_ = 0;
-  std::vector<std::string> holes_, too_strict_;  // the first few of each
+  std::vector<std::string> to_accept_;                  // the new survivors --accept adds, as survivors.txt keeps them
+  TaskTally tally_;
+  ReferenceTally reference_tally_;
+  std::size_t holes_shown_ = 0, too_strict_shown_ = 0;
+  std::vector<std::string> first_sorted_;  // the first few holes, then the first few too strict ones
 };
 
 }  // namespace
 
-int search_tasks(const std::string& path, const SearchSettings& settings, std::ostream& out) {
+int search_tasks(const std::string& path, const SearchSettings& settings, bool json, std::ostream& out) {
+  SearchReport report(out, json);
   const std::vector<TaskFolder> folders = task_folders(path);
-  if (folders.empty()) {
-    out << "search " << path << ": no expected.txt there or in a folder under it\n";
-    return kCannotSearch;
-  }
   int status = 0;
-  for (const TaskFolder& folder : folders) status = std::max(status, TaskSearch(folder, settings, out).run());
+  TaskTally total;
+  if (folders.empty()) {
+    report.fault(path, "no expected.txt there or in a folder under it", false);
+    status = kCannotSearch;
+  }
+  for (const TaskFolder& folder : folders) {
+    TaskSearch search(folder, settings, report);
+    status = std::max(status, search.run());
+    total.survivors += search.tally().survivors;
+    total.not_accepted += search.tally().not_accepted;
+    total.faults += search.tally().faults;
+  }
+  report.summary(total, status);
   return status;
 }
 
@@ -320,6 +348,7 @@ int show_mutant(const std::string& path, const std::string& hash, const SearchSe
     std::vector<RightOutput> rights;
     std::string error;
     if (!load_right_outputs(folder.path, settings.checker, rights, error)) continue;
+    // The same sequence as the search's: the right outputs are no mutants.
     DistinctHashes seen;
     for (const RightOutput& right : rights) seen.insert(mutant_hash(right.content));
     bool found = false;
@@ -335,3 +364,5 @@ int show_mutant(const std::string& path, const std::string& hash, const SearchSe
       << " has the hash " << hash << '\n';
   return kCannotSearch;
 }
+
+}  // namespace taskcheck

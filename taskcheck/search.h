@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace taskcheck {
+
 struct SearchSettings {
   std::uint64_t seed = 1;
   std::size_t count = 1000;  // mutants of each right output, at most
@@ -26,10 +28,11 @@ struct SearchSettings {
 };
 
 // Searches each task folder that `path` names (itself, or the folders
-// directly under it). Exit status: 0 no survivor but those survivors.txt
-// accepts, and no checker fault; 1 others survive, or the checker faults;
-// 2 a task cannot be searched.
-int search_tasks(const std::string& path, const SearchSettings& settings, std::ostream& out);
+// directly under it), its report as text or, with `json`, as JSON lines.
+// Exit status: 0 no survivor but those survivors.txt accepts, no checker
+// fault and no stale machine text; 1 others survive, the checker faults, or
+// a machine text is stale; 2 a task cannot be searched.
+int search_tasks(const std::string& path, const SearchSettings& settings, bool json, std::ostream& out);
 
 // Writes the bytes of the mutant whose hash is `hash`, under the seed and
 // count of `settings`, to `out`. Exit status 0, or 2 with the reason on `err`
@@ -38,3 +41,5 @@ int show_mutant(const std::string& path, const std::string& hash, const SearchSe
                 std::ostream& err);
 
 constexpr const char* kSurvivorsFile = "survivors.txt";
+
+}  // namespace taskcheck

@@ -10,6 +10,7 @@
 #include "mutants.h"
 #include "process.h"
 
+namespace taskcheck {
 namespace {
 
 bool scorer_gives_full_marks(const std::string& program, const std::string& output, const TempDir& dir) {
@@ -65,3 +66,4 @@ TEST(JudgeMemory, EachRunStartsOnZeroMemory) {
 }
 
 }  // namespace
+}  // namespace taskcheck

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+namespace taskcheck {
 namespace {
 
 std::vector<Mutant> mutants_of(const std::string& output, std::uint64_t seed, std::size_t count) {
@@ -141,3 +142,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, OneLineDiff,
                                            DiffCase{"x\n", "\xff\n", "line 1: \"x\\n\" -> \"\\xff\\n\""}));
 
 }  // namespace
+}  // namespace taskcheck

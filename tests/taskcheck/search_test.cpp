@@ -232,7 +232,10 @@ TEST(TaskSearch, AMissingCheckerIsNamedMissing) {
   std::filesystem::rename(dir.path("program.txt"), dir.path("program.asm"));
   const ProcessResult r = search(dir);
   EXPECT_EQ(r.exit_code, 2) << r.out;
-  EXPECT_EQ(r.out, "search " + folder_of(dir) + ": program.txt does not exist\n");
+  EXPECT_EQ(r.out, "FAIL " + folder_of(dir) +
+                       ": program.txt does not exist beside program.asm: build it with assemble -o program.txt "
+                       "program.asm\nsearch " +
+                       folder_of(dir) + ": program.txt does not exist\n");
 }
 
 // Reads one integer n and divides 7 by it (a fault for 0); counts a
@@ -348,6 +351,48 @@ TEST(TaskSearch, AcceptByKindAddsThoseKindsOnly) {
   const ProcessResult wrong = search(dir, {"--accept=crlf,cr"});
   EXPECT_EQ(wrong.exit_code, 2);
   EXPECT_TRUE(contains(wrong.err, "--accept takes kinds of mutation, not 'cr'")) << wrong.err;
+}
+
+}  // namespace
+
+namespace {
+
+// A program.asm edited and not assembled again: the search says so, names the
+// command that rebuilds program.txt, and fails even with no survivor.
+TEST(TaskSearch, AStaleMachineTextFailsTheSearch) {
+  TempDir dir;
+  write_task(dir, kRightAndWrong, kIsSeven);
+  dir.write("program.asm", kSquareIs49);
+  dir.write("survivors.txt", "");
+  ASSERT_EQ(search(dir, {"--accept"}).exit_code, 1);
+  const ProcessResult r = search(dir);
+  EXPECT_EQ(r.exit_code, 1) << r.out;
+  EXPECT_EQ(r.out.rfind("FAIL " + folder_of(dir) +
+                            ": program.txt is not what program.asm assembles to: rebuild it with assemble -o "
+                            "program.txt program.asm\n",
+                        0),
+            0u)
+      << r.out;
+  EXPECT_TRUE(r.out.find("3 survivors, 0 not accepted in survivors.txt\n") != std::string::npos) << r.out;
+}
+
+TEST(TaskSearch, JsonGivesAnObjectPerSurvivorAndASummary) {
+  TempDir dir;
+  write_task(dir, kRightAndWrong, kIsSeven);
+  const ProcessResult r = search(dir, {"--json"});
+  EXPECT_EQ(r.exit_code, 1) << r.out;
+  const std::string folder = folder_of(dir);
+  const std::string crlf = "{\"type\":\"survivor\",\"folder\":\"" + folder + "\",\"hash\":\"" +
+                           std::string("34c9f9180ee5c9d1") + "\",\"output\":\"right.out\",\"diff\":\"line 1: \\\"7\\\\n\\\" -> "
+                           "\\\"7\\\\r\\\\n\\\"\",\"kind\":\"crlf\",\"where\":\"\",\"content\":\"7\\r\\n\",\"accepted\":false}\n";
+  EXPECT_TRUE(r.out.find(crlf) != std::string::npos) << crlf << r.out;
+  EXPECT_TRUE(r.out.find("{\"type\":\"searched\",\"folder\":\"" + folder +
+                         "\",\"output\":\"right.out\",\"mutants\":1000,\"checker\":\"program.txt\",\"seed\":\"1\"}\n") !=
+              std::string::npos)
+      << r.out;
+  const std::string summary = "{\"type\":\"summary\",\"survivors\":3,\"not_accepted\":3,\"checker_faults\":0,\"status\":1}\n";
+  EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), summary.size())), summary) << r.out;
+  for (std::size_t at = 0; at < r.out.size(); at = r.out.find('\n', at) + 1) EXPECT_EQ(r.out[at], '{') << r.out;
 }
 
 }  // namespace
