@@ -1,5 +1,5 @@
 // Where the kit's programs are: given by name on the command line, or found
-// on PATH.
+// on PATH as a shell finds them (program_paths.h).
 #pragma once
 
 #include <map>
@@ -16,5 +16,3 @@ class Programs {
  private:
   std::map<std::string, std::string> given_;
 };
-
-std::string absolute_path(const std::string& path);
