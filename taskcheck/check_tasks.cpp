@@ -54,14 +54,6 @@ const std::string* judged_output(const Block& block) {
                                                                                                    : nullptr;
 }
 
-// Full marks in the record: score 10, and for scorer an accepting verdict,
-// which is its exit code 0 (a format fault may keep the score).
-bool full_marks(const Block& block, int exit_code, const std::string& record) {
-  const std::size_t score = record.find('\n');
-  if (score == std::string::npos || record.compare(score + 1, 3, "10\n") != 0) return false;
-  return block.words[0] != "scorer" || exit_code == 0;
-}
-
 bool named_right(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return path.compare(slash == std::string::npos ? 0 : slash + 1, 5, "right") == 0;
@@ -106,7 +98,7 @@ class FolderCheck {
       const CheckOutcome outcome = outcome_of(checks_[i], settings.update);
       if (outcome.result == CheckResult::updated) observed[i] = {true, outcome.exit_code, content_lines(outcome.content)};
       report.check(folder_.name, outcome);
-      note_unnamed_full_marks(outcome, report);
+      note_unnamed_full_marks(checks_[i], report);
     }
     report_unchecked_outputs(report);
     if (settings.update) write_observed(observed, report);
@@ -159,11 +151,10 @@ class FolderCheck {
 
   // An output that gets full marks is a right answer only by its name: the
   // setter says which, and the search trusts the names.
-  void note_unnamed_full_marks(const CheckOutcome& outcome, CheckReport& report) const {
-    const std::string* output = judged_output(*outcome.block);
-    if (outcome.observed && output != nullptr && !named_right(*output) &&
-        full_marks(*outcome.block, outcome.exit_code, outcome.content))
-      report.note(folder_.name, outcome.block, "full marks, not named right");
+  void note_unnamed_full_marks(const Check& c, CheckReport& report) const {
+    const std::string* output = judged_output(*c.block);
+    if (c.seen.problem.empty() && c.seen.full_marks && output != nullptr && !named_right(*output))
+      report.note(folder_.name, c.block, "full marks, not named right");
   }
 
   // Every contestant output of the folder must be judged by some check.

@@ -17,6 +17,7 @@ namespace {
 bool link_text(const std::string& path, std::string& text) {
   std::vector<char> buffer(4096);
   const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+  if (n >= 0 && static_cast<std::size_t>(n) == buffer.size()) errno = ENAMETOOLONG;
   if (n < 0 || static_cast<std::size_t>(n) == buffer.size()) return false;
   text.assign(buffer.data(), static_cast<std::size_t>(n));
   return true;

@@ -12,6 +12,7 @@
 #include "checker_table.h"
 #include "child_process.h"
 #include "escaped_text.h"
+#include "eval_format.h"
 #include "file_reading.h"
 #include "file_writing.h"
 #include "private_directory.h"
@@ -243,6 +244,10 @@ Observation observe(const Block& block, const std::string& folder, const std::st
   } else {
     std::string failure;
     if (!read_whole_file(record, kLeftCap, seen.content, failure)) seen.problem = failure;
+    const bool library = find_kit_checker(block.words[0])->kind == CheckerKind::scorer;
+    const ParsedRecord parsed =
+        parse_record(seen.content, library ? RecordWriter::library : RecordWriter::comparator);
+    seen.full_marks = parsed.whole && parsed.verdict == RecordVerdict::ok && parsed.score == kRecordFullMarks;
   }
   for (const Redirected& file : redirected) {
     replace_all(seen.content, file.scratch_path, file.as_written);

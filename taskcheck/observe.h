@@ -30,6 +30,7 @@ struct Observation {
   int exit_code = -1;   // -1 when the program did not exit normally
   std::string content;  // meaningful when `problem` is empty
   std::string problem;  // why the check fails whatever it expects; empty if none
+  bool full_marks = false;  // the record's verdict accepts, with score 10
 };
 
 // The record goes to a path of this check's own in `scratch`, named by `tag`

@@ -4,6 +4,8 @@
 
 #include "program_paths.h"
 
+namespace taskcheck {
+
 void Programs::give(const std::string& name, const std::string& path) { given_[name] = absolute_path(path); }
 
 // Absolute either way: every check runs in its task folder.
@@ -12,3 +14,5 @@ std::string Programs::find(const std::string& name) const {
   if (given != given_.end()) return ::access(given->second.c_str(), X_OK) == 0 ? given->second : std::string();
   return absolute_path(find_program(name));
 }
+
+}  // namespace taskcheck

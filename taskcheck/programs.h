@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+namespace taskcheck {
+
 class Programs {
  public:
   // `name=path` from the command line; the path is made absolute, since
@@ -16,3 +18,5 @@ class Programs {
  private:
   std::map<std::string, std::string> given_;
 };
+
+}  // namespace taskcheck

@@ -70,7 +70,9 @@ void end_watched_checks() {
 }  // namespace
 
 void stop_on_signals() {
-  end_on_signals(128 + SIGTERM, "taskcheck: stopped");
+  // SIGPIPE, which only a write can raise in the thread that writes, goes
+  // to the cleanup's handler directly.
+  end_on_signals(128 + SIGPIPE, (std::string("taskcheck: stopped: ") + strsignal(SIGPIPE)).c_str());
   const sigset_t set = stop_signal_set();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   std::thread(take_stop_signals).detach();

@@ -60,6 +60,11 @@ TEST(FrontEnd, AFullMarksOutputNotNamedRightIsNotedWithoutFailing) {
                                   ": scorer program.txt wrong.out answer.txt | full marks, not named right\n"))
       << r.out;
   EXPECT_FALSE(contains(r.out, "right.out answer.txt | full marks")) << r.out;
+  const ProcessResult json = taskcheck({"--json", folder_of(dir)});
+  EXPECT_TRUE(contains(json.out, "\n{\"type\":\"note\",\"folder\":\"" + folder_of(dir) +
+                                     "\",\"check\":\"scorer program.txt wrong.out answer.txt\",\"line\":5,"
+                                     "\"message\":\"full marks, not named right\"}\n"))
+      << json.out;
 }
 
 TEST(FrontEnd, JsonGivesAnObjectPerCheckAndASummaryWithBytesThatAreNotUtf8) {
