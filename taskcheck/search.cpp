@@ -114,21 +114,24 @@ bool reference_referee(const std::string& folder, const SearchSettings& settings
   return true;
 }
 
-// The task's right outputs, their contents read.
-bool load_right_outputs(const std::string& folder, const std::string& checker, std::vector<RightOutput>& rights,
-                        std::string& error) {
+enum class Loaded { rights, none, failed };
+
+// The task's right outputs, their contents read; none when no check names one.
+Loaded load_right_outputs(const std::string& folder, const std::string& checker, std::vector<RightOutput>& rights,
+                          std::string& error) {
   std::string text;
-  if (!read_task_file(folder, kTaskFile, text, error)) return false;
+  if (!read_task_file(folder, kTaskFile, text, error)) return Loaded::failed;
   const TaskFile file = parse_task_file(text);
-  if (!file.error.empty()) return error = file.error, false;
+  if (!file.error.empty()) return error = file.error, Loaded::failed;
   rights = right_outputs(file, checker);
-  if (rights.empty())
-    return error = "no scorer check of program.txt or program.asm in expected.txt names an output whose name "
-                   "begins with \"right\"",
-           false;
+  if (rights.empty()) {
+    error = "no scorer check of program.txt or program.asm in expected.txt names an output whose name begins with "
+            "\"right\"";
+    return Loaded::none;
+  }
   for (RightOutput& right : rights)
-    if (!read_task_file(folder, right.output, right.content, error)) return false;
-  return true;
+    if (!read_task_file(folder, right.output, right.content, error)) return Loaded::failed;
+  return Loaded::rights;
 }
 
 // What the reference says of the checker's judgement.
@@ -143,8 +146,10 @@ Sorted sorted_by_reference(const Judged& checker, const Judged& reference) {
 
 class TaskSearch {
  public:
-  TaskSearch(const TaskFolder& folder, const SearchSettings& settings, SearchReport& report)
-      : folder_(folder), settings_(settings), report_(report), scratch_("taskcheck") {}
+  // `under_named`: the folder is one of those under the folder named, where
+  // one with nothing to search (a task of comparators, say) is passed over.
+  TaskSearch(const TaskFolder& folder, bool under_named, const SearchSettings& settings, SearchReport& report)
+      : folder_(folder), under_named_(under_named), settings_(settings), report_(report), scratch_("taskcheck") {}
 
   int run() {
     int status = 0;
@@ -153,6 +158,13 @@ class TaskSearch {
       report_.fault(folder_.name, fault, true);
       status = kFoundStatus;
     }
+    std::string error;
+    const Loaded loaded = load_right_outputs(folder_.path, settings_.checker, rights_, error);
+    if (loaded == Loaded::none && under_named_) {
+      report_.skipped(folder_.name, error);
+      return status;
+    }
+    if (loaded != Loaded::rights) return cannot(error), kCannotSearch;
     if (!prepare()) return kCannotSearch;
     for (const RightOutput& right : rights_)
       if (!search(right)) return kCannotSearch;
@@ -178,7 +190,6 @@ class TaskSearch {
   bool prepare() {
     std::string error, survivors;
     if (scratch_.path().empty()) return cannot("cannot make a scratch folder: " + scratch_.failure());
-    if (!load_right_outputs(folder_.path, settings_.checker, rights_, error)) return cannot(error);
     // Every right output has one checker: the task's, or the one --checker names.
     if (!program_referee(folder_.path, rights_[0].program, scratch_, "checker", checker_, error)) return cannot(error);
     if (has_reference() && !reference_referee(folder_.path, settings_, scratch_, reference_, error)) return cannot(error);
@@ -305,6 +316,7 @@ class TaskSearch {
   }
 
   const TaskFolder& folder_;
+  const bool under_named_;
   const SearchSettings& settings_;
   SearchReport& report_;
   PrivateDirectory scratch_;
@@ -332,7 +344,8 @@ int search_tasks(const std::string& path, const SearchSettings& settings, bool j
     status = kCannotSearch;
   }
   for (const TaskFolder& folder : folders) {
-    TaskSearch search(folder, settings, report);
+    // A folder under the one named is shown by its own name.
+    TaskSearch search(folder, folder.name != folder.path, settings, report);
     status = std::max(status, search.run());
     total.survivors += search.tally().survivors;
     total.not_accepted += search.tally().not_accepted;
@@ -347,7 +360,7 @@ int show_mutant(const std::string& path, const std::string& hash, const SearchSe
   for (const TaskFolder& folder : task_folders(path)) {
     std::vector<RightOutput> rights;
     std::string error;
-    if (!load_right_outputs(folder.path, settings.checker, rights, error)) continue;
+    if (load_right_outputs(folder.path, settings.checker, rights, error) != Loaded::rights) continue;
     // The same sequence as the search's: the right outputs are no mutants.
     DistinctHashes seen;
     for (const RightOutput& right : rights) seen.insert(mutant_hash(right.content));

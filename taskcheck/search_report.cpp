@@ -121,6 +121,14 @@ void SearchReport::note(const std::string& folder, const std::string& message) {
   out_ << JsonObject().text("type", "note").text("folder", folder).text("message", message).str() << '\n';
 }
 
+void SearchReport::skipped(const std::string& folder, const std::string& why) {
+  if (!json_) {
+    out_ << "skip " << folder << ": " << why << '\n';
+    return;
+  }
+  out_ << JsonObject().text("type", "skip").text("folder", folder).text("message", why).str() << '\n';
+}
+
 void SearchReport::added(const std::string& folder, std::size_t lines, const std::string& path) {
   if (!json_) {
     out_ << "added " << lines << " to " << folder << "/" << kSurvivorsFile << '\n';

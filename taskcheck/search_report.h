@@ -50,6 +50,8 @@ class SearchReport {
   // A fault of the folder: what keeps it from being searched, a stale machine text.
   void fault(const std::string& folder, const std::string& message, bool as_fail);
   void note(const std::string& folder, const std::string& message);
+  // A folder with nothing to search, passed over.
+  void skipped(const std::string& folder, const std::string& why);
   void added(const std::string& folder, std::size_t lines, const std::string& path);
   void summary(const TaskTally& total, int status);
 
