@@ -88,9 +88,25 @@ bool integer_value(const std::string& token, long long& value) {
 }
 
 enum KindIndex : std::size_t {
-  kPlusOne, kMinusOne, kZero, kNegate, kIntMax, kIntMin, kPastIntMax, kFarInteger,
-  kDeleteLine, kDuplicateLine, kSwapLines, kJoinLines, kBlankAtEnd,
-  kRepeatLastLine, kAddLine, kFinalLineFeed, kCrLf, kEmpty, kChangeByte,
+  kPlusOne,
+  kMinusOne,
+  kZero,
+  kNegate,
+  kIntMax,
+  kIntMin,
+  kPastIntMax,
+  kFarInteger,
+  kDeleteLine,
+  kDuplicateLine,
+  kSwapLines,
+  kJoinLines,
+  kBlankAtEnd,
+  kRepeatLastLine,
+  kAddLine,
+  kFinalLineFeed,
+  kCrLf,
+  kEmpty,
+  kChangeByte,
 };
 
 // In the order of KindIndex.
@@ -198,11 +214,11 @@ class Catalogue {
     for (const Token& t : tokens_) {
       long long v = 0;
       if (!t.integer || !integer_value(output_.substr(t.begin, t.end - t.begin), v)) continue;
-      const std::pair<long long, KindIndex> edits[] = {{v + 1, kPlusOne},         {v - 1, kMinusOne},
-                                                       {0, kZero},                {-v, kNegate},
-                                                       {2147483647, kIntMax},     {-2147483648LL, kIntMin},
-                                                       {2147483648LL, kPastIntMax}};
-      for (const auto& [value, k] : edits) offer([&, value = value, k = k] { return replaced(t, std::to_string(value), k); });
+      const std::pair<long long, KindIndex> edits[] = {
+          {v + 1, kPlusOne},        {v - 1, kMinusOne},         {0, kZero}, {-v, kNegate}, {2147483647, kIntMax},
+          {-2147483648LL, kIntMin}, {2147483648LL, kPastIntMax}};
+      for (const auto& [value, k] : edits)
+        offer([&, value = value, k = k] { return replaced(t, std::to_string(value), k); });
     }
   }
 
@@ -232,11 +248,15 @@ class Catalogue {
     const bool ends_in_line_feed = !output_.empty() && output_.back() == '\n';
     offer([&] {
       return Mutant{output_ + (lines_.empty() ? std::string() : lines_.back()) + (ends_in_line_feed ? "" : "\n"),
-                    kind(kRepeatLastLine), {}};
+                    kind(kRepeatLastLine),
+                    {}};
     });
-    offer([&] { return Mutant{output_ + (ends_in_line_feed || output_.empty() ? "" : "\n") + "0\n", kind(kAddLine), {}}; });
     offer([&] {
-      return Mutant{ends_in_line_feed ? output_.substr(0, output_.size() - 1) : output_ + "\n", kind(kFinalLineFeed), {}};
+      return Mutant{output_ + (ends_in_line_feed || output_.empty() ? "" : "\n") + "0\n", kind(kAddLine), {}};
+    });
+    offer([&] {
+      return Mutant{
+          ends_in_line_feed ? output_.substr(0, output_.size() - 1) : output_ + "\n", kind(kFinalLineFeed), {}};
     });
     offer([&] {
       std::string crlf;

@@ -103,7 +103,8 @@ bool program_referee(const std::string& folder, const std::string& program, cons
 // The reference: a second checker program, or COMPARATOR:ANSWER.
 bool reference_referee(const std::string& folder, const SearchSettings& settings, const PrivateDirectory& scratch,
                        Referee& referee, std::string& error) {
-  if (!settings.reference.empty()) return program_referee(folder, settings.reference, scratch, "reference", referee, error);
+  if (!settings.reference.empty())
+    return program_referee(folder, settings.reference, scratch, "reference", referee, error);
   const std::size_t colon = settings.reference_rule.find(':');
   const std::string answer = settings.reference_rule.substr(colon + 1);
   referee.name = settings.reference_rule;
@@ -125,8 +126,9 @@ Loaded load_right_outputs(const std::string& folder, const std::string& checker,
   if (!file.error.empty()) return error = file.error, Loaded::failed;
   rights = right_outputs(file, checker);
   if (rights.empty()) {
-    error = "no scorer check of program.txt or program.asm in expected.txt names an output whose name begins with "
-            "\"right\"";
+    error =
+        "no scorer check of program.txt or program.asm in expected.txt names an output whose name begins with "
+        "\"right\"";
     return Loaded::none;
   }
   for (RightOutput& right : rights)
@@ -192,7 +194,8 @@ class TaskSearch {
     if (scratch_.path().empty()) return cannot("cannot make a scratch folder: " + scratch_.failure());
     // Every right output has one checker: the task's, or the one --checker names.
     if (!program_referee(folder_.path, rights_[0].program, scratch_, "checker", checker_, error)) return cannot(error);
-    if (has_reference() && !reference_referee(folder_.path, settings_, scratch_, reference_, error)) return cannot(error);
+    if (has_reference() && !reference_referee(folder_.path, settings_, scratch_, reference_, error))
+      return cannot(error);
     reference_tally_.name = reference_.name;
     if (exists(folder_.path + "/" + kSurvivorsFile) &&
         !read_whole_file(folder_.path + "/" + kSurvivorsFile, kTaskFileCap, survivors, error))
@@ -257,7 +260,7 @@ class TaskSearch {
     for (std::size_t i = 0; i < batch.size(); ++i) {
       const Found found{folder_.name, right.output, batch[i], hashes[i], one_line_diff(right.content, batch[i].bytes)};
       report(found, by_checker[i]);
-      if (has_reference()) sort(found, sorted_by_reference(by_checker[i], by_reference[i]));
+      if (has_reference()) tally_reference(found, sorted_by_reference(by_checker[i], by_reference[i]));
     }
     return true;
   }
@@ -278,7 +281,7 @@ class TaskSearch {
     if (settings_.accept && kind_accepted(found.mutant.kind->name)) to_accept_.push_back(survivors_line(found));
   }
 
-  void sort(const Found& found, Sorted sorted) {
+  void tally_reference(const Found& found, Sorted sorted) {
     if (sorted == Sorted::agreed) {
       ++reference_tally_.agreed;
       return;
@@ -291,8 +294,8 @@ class TaskSearch {
     ++shown;
     // The holes first, then the too strict ones, each in the search's order.
     const std::string line = report_.sorted_line(found, hole ? "hole" : "too strict");
-    first_sorted_.insert(hole ? first_sorted_.begin() + static_cast<std::ptrdiff_t>(holes_shown_ - 1) : first_sorted_.end(),
-                         line);
+    first_sorted_.insert(
+        hole ? first_sorted_.begin() + static_cast<std::ptrdiff_t>(holes_shown_ - 1) : first_sorted_.end(), line);
   }
 
   bool kind_accepted(const std::string& kind) const {
@@ -324,8 +327,8 @@ class TaskSearch {
   Referee checker_, reference_;
   std::set<std::string> accepted_;
   std::map<std::uint64_t, std::string> output_named_;  // the folder's outputs by their contents' hashes
-  DistinctHashes seen_;                                 // every mutant judged, and the right outputs
-  std::vector<std::string> to_accept_;                  // the new survivors --accept adds, as survivors.txt keeps them
+  DistinctHashes seen_;                                // every mutant judged, and the right outputs
+  std::vector<std::string> to_accept_;                 // the new survivors --accept adds, as survivors.txt keeps them
   TaskTally tally_;
   ReferenceTally reference_tally_;
   std::size_t holes_shown_ = 0, too_strict_shown_ = 0;

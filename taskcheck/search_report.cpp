@@ -32,8 +32,8 @@ std::string survivors_line(const Found& found) { return hash_text(found.hash) + 
 
 void SearchReport::survivor(const Found& found, bool accepted, const std::string& equals) {
   if (!json_) {
-    out_ << (accepted ? "accepted " : "survivor ") << mutant_text(found) << (equals.empty() ? "" : " equals ")
-         << equals << '\n';
+    out_ << (accepted ? "accepted " : "survivor ") << mutant_text(found) << (equals.empty() ? "" : " equals ") << equals
+         << '\n';
     return;
   }
   JsonObject object = mutant_object("survivor", found);

@@ -43,8 +43,8 @@ class SearchReport {
   // ("too strict"), kept to be written after the reference's tally.
   std::string sorted_line(const Found& found, const char* sort) const;
   void line(const std::string& text) { out_ << text << '\n'; }
-  void searched(const std::string& folder, const std::string& output, std::size_t mutants,
-                const std::string& checker, std::uint64_t seed);
+  void searched(const std::string& folder, const std::string& output, std::size_t mutants, const std::string& checker,
+                std::uint64_t seed);
   void task(const std::string& folder, const TaskTally& tally);
   void reference(const std::string& folder, const ReferenceTally& tally);
   // A fault of the folder: what keeps it from being searched, a stale machine text.
