@@ -1,5 +1,7 @@
 #include "search_report.h"
 
+#include <algorithm>
+
 #include "json_lines.h"
 #include "search.h"
 
@@ -47,11 +49,14 @@ void SearchReport::checker_fault(const Found& found, const std::string& message)
     out_ << "fault " << mutant_text(found) << ": " << message << '\n';
     return;
   }
-  out_ << mutant_object("checker fault", found).text("message", message).str() << '\n';
+  out_ << mutant_object("checker_fault", found).text("message", message).str() << '\n';
 }
 
 std::string SearchReport::sorted_line(const Found& found, const char* sort) const {
-  return json_ ? mutant_object(sort, found).str() : std::string(sort) + " " + mutant_text(found);
+  if (!json_) return std::string(sort) + " " + mutant_text(found);
+  std::string type = sort;
+  std::replace(type.begin(), type.end(), ' ', '_');
+  return mutant_object(type.c_str(), found).str();
 }
 
 void SearchReport::searched(const std::string& folder, const std::string& output, std::size_t mutants,
