@@ -2,6 +2,7 @@
 
 #include "assembly.h"
 #include "content_hash.h"
+#include "text_file.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ AssemblyResult assemble(const std::string& file_name, std::string_view source, b
     result.map_text = map_text(result.map);
   }
   return result;
+}
+
+bool assemble_file(const std::string& path, bool with_map, AssembledFile& file, std::string& failure) {
+  if (!read_text_file(path, file.source, failure)) return false;
+  file.result = assemble(path, file.source, with_map);
+  return true;
 }
 
 LintResult lint(const std::string& file_name, std::string_view source) {
