@@ -1,5 +1,6 @@
 #include "protocols.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -107,9 +108,13 @@ int serve_cms(const Choices& choices, int argc, char** argv) {
 
 // The contestant's output from standard input into a file of the check's
 // own, so that the checker's messages name a file.
-bool copy_standard_input(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
+bool copy_standard_input(const PrivateDirectory& dir, const char* name) {
+  const int fd = dir.open_file(name, O_WRONLY | O_CREAT | O_TRUNC);
+  FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (file == nullptr) {
+    if (fd >= 0) close(fd);
+    return false;
+  }
   char chunk[65536];
   bool copied = true;
   for (ssize_t n; copied && (n = read(STDIN_FILENO, chunk, sizeof chunk)) != 0;) {
@@ -134,7 +139,7 @@ int serve_kattis(const Choices& choices, int argc, char** argv) {
   const std::string output = dir.file("output");
   CheckResult result = judge_error(dir.failure());
   if (!dir.path().empty()) {
-    result = copy_standard_input(output) ? run_private_check(dir, *choices.checker, argv[1], output, argv[2])
+    result = copy_standard_input(dir, "output") ? run_private_check(dir, *choices.checker, argv[1], output, argv[2])
                                          : judge_error("cannot copy the contestant's output from standard input: " +
                                                        std::string(std::strerror(errno)));
   }

@@ -2,7 +2,6 @@
 
 #include "assembly.h"
 #include "content_hash.h"
-#include "text_file.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ AssemblyResult assemble(const std::string& file_name, std::string_view source, b
 }
 
 bool assemble_file(const std::string& path, bool with_map, AssembledFile& file, std::string& failure) {
-  if (!read_text_file(path, file.source, failure)) return false;
+  if (!read_whole_file(path, kSetterFileCap, file.source, failure)) return false;
   file.result = assemble(path, file.source, with_map);
   return true;
 }

@@ -7,7 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "file_reading.h"
 #include "source_map.h"
+
+// The most a source or a map that the setter's tools read may be: many times
+// what a program of 10000 instructions needs, with every line commented.
+inline constexpr FileCap kSetterFileCap{std::size_t{16} << 20, "the most a source or a map may be"};
 
 struct AssemblyResult {
   bool ok;                   // no errors
@@ -23,8 +28,8 @@ AssemblyResult assemble(const std::string& file_name, std::string_view source);
 // As above; the map is made only when `with_map`, and is empty otherwise.
 AssemblyResult assemble(const std::string& file_name, std::string_view source, bool with_map);
 
-// A source file read whole, in the bounded memory of read_text_file(), and
-// assembled; the source stays beside its assembly for showing its lines.
+// A source file read whole, up to kSetterFileCap, and assembled; the source
+// stays beside its assembly, for showing its lines.
 struct AssembledFile {
   std::string source;
   AssemblyResult result;
