@@ -5,7 +5,8 @@
 //   --name VALUE and --name=VALUE   a long option and its value
 //   -x VALUE and -xVALUE            a short option and its value (short
 //                                   options are not grouped: -ab is unknown)
-//   --name, -x                      an option without a value
+//   --name, -x                      an option without a value, or one whose
+//                                   value may be left out (--name[=VALUE])
 //   --                              ends the options: all after it are operands
 //   -                               an operand, like any other word: each tool
 //                                   decides what it means (standard input or
@@ -60,6 +61,9 @@ struct Option {
   char letter;         // the short name ('o' for -o); '\0' for a long option alone
   const char* value;   // the value's name in --help ("FILE"); nullptr when the option takes none
   const char* help;    // what it does, for --help; a line feed in it starts an indented line
+  // The value may be left out, as getopt_long's optional_argument: it is then
+  // given only as --name=VALUE (or -xVALUE), and --name alone has an empty value.
+  bool value_optional = false;
 };
 
 // A tool as its messages, --help and --version show it.

@@ -14,7 +14,9 @@ int main(int argc, char* argv[]) {
   if (!read_options(argc, argv, options, exit_status)) return exit_status;
   switch (options.mode) {
     case Mode::search:
-      return search_task(options.folders[0], options.search_settings, std::cout);
+      return search_tasks(options.folders[0], options.search_settings, options.check.json, std::cout);
+    case Mode::show:
+      return show_mutant(options.folders[0], options.show, options.search_settings, std::cout, std::cerr);
     case Mode::init:
       return init_task(options.folders[0], options.programs, options.check, std::cout);
     case Mode::check:

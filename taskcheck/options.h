@@ -10,10 +10,11 @@
 
 namespace taskcheck {
 
-enum class Mode { check, init, search };
+enum class Mode { check, init, search, show };
 
 struct Options {
   Mode mode = Mode::check;
+  std::string show;  // the hash of the mutant --show writes
   std::vector<std::string> folders;
   Programs programs;
   CheckSettings check;

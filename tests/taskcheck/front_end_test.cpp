@@ -120,7 +120,8 @@ TEST(FrontEnd, HelpListsEveryOptionAndAFailedWriteIsAnError) {
   const ProcessResult r = run_process({TASKCHECK, "--help"});
   EXPECT_EQ(r.exit_code, 0);
   for (const char* option : {"-j N", "--update", "--timeout SECONDS", "--json", "--program NAME=PATH", "--init",
-                             "--search", "--seed N", "--count N", "--checker FILE", "--accept", "--help",
+                             "--search", "--seed N", "--count N", "--batch N", "--checker FILE", "--reference FILE",
+                             "--reference-rule COMPARATOR:ANSWER", "--accept[=KIND,...]", "--show HASH", "--help",
                              "--version"})
     EXPECT_TRUE(contains(r.out, "\n  " + std::string(option) + " ")) << option << "\n" << r.out;
   const ProcessResult full = run_process({"/bin/sh", "-c", "exec \"$1\" --help >/dev/full", "sh", TASKCHECK});
