@@ -317,11 +317,11 @@ void each_mutant(const std::string& output, std::uint64_t seed, std::size_t coun
   catalogue.fixed([&](const std::function<Mutant()>&) { ++fixed; });
   Draw draw(seed);
   const std::vector<bool> kept = sample_of(fixed, count, draw);
-  seen.insert(mutant_hash(output));
+  seen.insert(content_hash_value(output));
   std::size_t given = 0, place = 0;
   bool going = true;
   const auto give = [&](const Mutant& m) {
-    const std::uint64_t hash = mutant_hash(m.bytes);
+    const std::uint64_t hash = content_hash_value(m.bytes);
     if (!seen.insert(hash)) return;
     ++given;
     going = take(m, hash);
@@ -332,18 +332,6 @@ void each_mutant(const std::string& output, std::uint64_t seed, std::size_t coun
   // Drawn edits can repeat; a bounded number of tries ends the sequence for
   // an output too small to give `count` different ones.
   for (std::size_t tries = 0; going && given < count && tries < 20 * count; ++tries) give(catalogue.drawn(draw));
-}
-
-std::uint64_t mutant_hash(std::string_view bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-  return hash;
-}
-
-std::string hash_text(std::uint64_t hash) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
 }
 
 std::string one_line_diff(const std::string& from, const std::string& to) {

@@ -92,12 +92,11 @@ bool program_referee(const std::string& folder, const std::string& program, cons
   referee.program = in_folder(folder, program);
   if (!exists(referee.program)) return error = program + " does not exist", false;
   if (program.size() < 4 || program.compare(program.size() - 4, 4, ".asm") != 0) return true;
-  std::string source;
-  if (!read_whole_file(referee.program, kSetterFileCap, source, error)) return false;
-  const AssemblyResult result = assemble(program, source, false);
-  if (!result.ok) return error = program + " does not assemble", false;
+  AssembledFile assembled;
+  if (!assemble_file(referee.program, false, assembled, error)) return false;
+  if (!assembled.result.ok) return error = program + " does not assemble", false;
   referee.program = scratch.file(tag + ".txt");
-  return write_file_whole(referee.program, result.machine_text, "taskcheck", error);
+  return write_file_whole(referee.program, assembled.result.machine_text, "taskcheck", error);
 }
 
 // The reference: a second checker program, or COMPARATOR:ANSWER.
@@ -204,13 +203,13 @@ class TaskSearch {
     for (const std::string& name : output_files(folder_.path)) {
       std::string content;
       if (read_whole_file(folder_.path + "/" + name, kTaskFileCap, content, error))
-        output_named_[mutant_hash(content)] = name;
+        output_named_[content_hash_value(content)] = name;
     }
     // The judges must agree with the task before their word on a mutant
     // counts; and a mutant that is a right output is no news.
     for (const RightOutput& right : rights_) {
       if (!gives_full_marks(checker_, right) || (has_reference() && !gives_full_marks(reference_, right))) return false;
-      seen_.insert(mutant_hash(right.content));
+      seen_.insert(content_hash_value(right.content));
     }
     return true;
   }
@@ -272,7 +271,7 @@ class TaskSearch {
       return;
     }
     if (judged.judgement != Judgement::full_marks) return;
-    const bool accepted = accepted_.count(hash_text(found.hash)) != 0;
+    const bool accepted = accepted_.count(content_hash_text(found.hash)) != 0;
     const auto same = output_named_.find(found.hash);
     report_.survivor(found, accepted, same == output_named_.end() ? std::string() : same->second);
     ++tally_.survivors;
@@ -366,11 +365,11 @@ int show_mutant(const std::string& path, const std::string& hash, const SearchSe
     if (load_right_outputs(folder.path, settings.checker, rights, error) != Loaded::rights) continue;
     // The same sequence as the search's: the right outputs are no mutants.
     DistinctHashes seen;
-    for (const RightOutput& right : rights) seen.insert(mutant_hash(right.content));
+    for (const RightOutput& right : rights) seen.insert(content_hash_value(right.content));
     bool found = false;
     for (std::size_t r = 0; r < rights.size() && !found; ++r)
       each_mutant(rights[r].content, settings.seed, settings.count, seen, [&](const Mutant& m, std::uint64_t h) {
-        found = hash_text(h) == hash;
+        found = content_hash_text(h) == hash;
         if (found) out << m.bytes;
         return !found;
       });

@@ -16,7 +16,7 @@ JsonObject mutant_object(const char* type, const Found& found) {
   JsonObject object;
   object.text("type", type)
       .text("folder", found.folder)
-      .text("hash", hash_text(found.hash))
+      .text("hash", content_hash_text(found.hash))
       .text("output", found.output)
       .text("diff", found.diff)
       .text("kind", found.mutant.kind->name)
@@ -30,7 +30,7 @@ std::string mutant_text(const Found& found) { return survivors_line(found) + "  
 
 }  // namespace
 
-std::string survivors_line(const Found& found) { return hash_text(found.hash) + " " + found.output + " " + found.diff; }
+std::string survivors_line(const Found& found) { return content_hash_text(found.hash) + " " + found.output + " " + found.diff; }
 
 void SearchReport::survivor(const Found& found, bool accepted, const std::string& equals) {
   if (!json_) {

@@ -318,6 +318,9 @@ TEST(TaskSearch, ShowWritesTheBytesOfTheMutantOfAHash) {
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(contains(r.err, "has the hash 0123456789abcdef\n")) << r.err;
+  r = run_process({TASKCHECK, "--show", "0123456789ABCDEF", folder_of(dir)});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err.rfind("taskcheck: --show wants the hash of a mutant: 16 hexadecimal digits", 0), 0u) << r.err;
 }
 
 TEST(TaskSearch, AFolderOfTaskFoldersIsSearchedFolderByFolder) {
