@@ -11,21 +11,19 @@
 #include <optional>
 
 #include "embedded.h"
+#include "package_files.h"
 
 namespace {
 
-// Where each protocol's systems take the checker, below the package folder.
-std::string place_in_package(const Choices& choices) {
-  switch (choices.protocol) {
-    case Protocol::testlib:
-      return "checker";
-    case Protocol::cms:
-      return "check/checker";
-    case Protocol::kattis:
-      break;
-  }
-  return std::string("output_validators/") + choices.checker->name + "/run";
-}
+// One program folder of a Kattis package: problemtools takes a folder as a
+// program only when it holds an executable build, which it runs before run;
+// DOMjudge runs build when there is one. run is already built.
+constexpr const char* kattis_build_script =
+    "#!/bin/sh\n"
+    "# The validator in this folder, run, is one static executable: nothing to build.\n"
+    "exit 0\n";
+
+constexpr const char* input_validator_folder = "input_format_validators/machine-program";
 
 bool is_executable_file(const std::string& path) {
   struct stat st;
@@ -62,14 +60,6 @@ bool read_file(const std::string& path, std::string& bytes) {
   return read_all;
 }
 
-// Each missing folder of `path`'s directory, as mkdir -p makes them.
-bool make_parents(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    if (mkdir(path.substr(0, slash).c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
-
 // Written beside the target and renamed onto it, so that a package never
 // holds half a checker.
 bool write_executable(const std::string& path, const std::string& bytes) {
@@ -92,8 +82,55 @@ bool write_executable(const std::string& path, const std::string& bytes) {
 }
 
 int refuse(const std::string& why) {
-  std::fprintf(stderr, "adapter --install: %s\n", why.c_str());
+  std::fprintf(stderr, "adapter: --install: %s\n", why.c_str());
   return 2;
+}
+
+struct Installer {
+  std::string package;      // the package folder, its slashes single
+  std::string self;         // this adapter's own bytes
+  std::vector<std::string> written;
+
+  bool make_folder(const std::string& relative, std::string& why) {
+    const std::string path = in_package(package, relative);
+    if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
+    why = "cannot make the folder " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool write(const std::string& relative, const std::string& bytes, std::string& why) {
+    const std::string path = in_package(package, relative);
+    if (!write_executable(path, bytes)) {
+      why = "cannot write " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    written.push_back(path);
+    return true;
+  }
+  bool write_checker(const std::string& relative, const Choices& choices, std::string& why) {
+    const std::string bytes = with_embedded_choices(self, choices, why);
+    return !bytes.empty() && write(relative, bytes, why);
+  }
+  // `folder`/build and `folder`/run, the folder made first.
+  bool write_program_folder(const std::string& parent, const std::string& folder, const Choices& choices,
+                            std::string& why) {
+    return make_folder(parent, why) && make_folder(folder, why) &&
+           write(folder + "/build", kattis_build_script, why) && write_checker(folder + "/run", choices, why);
+  }
+};
+
+bool install_files(Installer& installer, const Choices& choices, std::string& why) {
+  switch (choices.protocol) {
+    case Protocol::testlib:
+      return installer.write_checker("checker", choices, why);
+    case Protocol::cms:
+      return installer.make_folder("check", why) && installer.write_checker("check/checker", choices, why);
+    case Protocol::kattis:
+      break;
+  }
+  const std::string folder = std::string("output_validators/") + choices.checker->name;
+  if (!installer.write_program_folder("output_validators", folder, choices, why)) return false;
+  return !choices.checker->is_scorer || installer.write_program_folder("input_format_validators", input_validator_folder,
+                                                                       input_validator_choices(choices), why);
 }
 
 }  // namespace
@@ -102,17 +139,18 @@ int install(const std::vector<std::string>& words, const char* argv0) {
   if (words.size() < 3) return refuse("usage: adapter --install PROTOCOL CHECKER PACKAGE_DIR [OPTION...]");
   std::vector<std::string> choice_words{words[0], words[1]};
   choice_words.insert(choice_words.end(), words.begin() + 3, words.end());
+  for (const std::string& word : choice_words)
+    if (is_input_validator_word(word)) return refuse("option \"" + word + "\" is no option of --install");
   std::string why;
   const std::optional<Choices> choices = parse_choices(choice_words, why);
   if (!choices) return refuse(why);
+  Installer installer;
+  if (!package_folder(words[2], installer.package, why)) return refuse(why);
   const std::string self = own_executable(argv0);
-  std::string bytes;
-  if (self.empty() || !read_file(self, bytes)) return refuse("cannot read the adapter's own file \"" + self + "\"");
-  const std::string installed = with_embedded_choices(bytes, *choices, why);
-  if (installed.empty()) return refuse(why);
-  const std::string target = words[2] + "/" + place_in_package(*choices);
-  if (!make_parents(target) || !write_executable(target, installed))
-    return refuse("cannot write " + target + ": " + std::strerror(errno));
-  std::printf("%s\n", target.c_str());
-  return 0;
+  if (self.empty() || !read_file(self, installer.self))
+    return refuse("cannot read the adapter's own file \"" + self + "\"");
+  if (choices->protocol == Protocol::kattis) warn_of_problem_yaml(installer.package, choices->scoring);
+  if (!install_files(installer, *choices, why)) return refuse(why);
+  for (const std::string& path : installer.written) std::printf("%s\n", path.c_str());
+  return std::fflush(stdout) == 0 ? 0 : refuse(std::string("cannot write to standard output: ") + std::strerror(errno));
 }

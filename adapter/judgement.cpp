@@ -56,9 +56,17 @@ CheckResult disagreeing(int status, const std::string& record) {
 // and the score line agreeing with it. A missing output file is the one
 // outcome without a score line.
 CheckResult judge_scorer(int status, const std::string& record, const std::vector<std::string>& lines) {
-  if (status == 3) return judge_error("the checker failed: " + (lines.empty() ? std::string("no record") : lines[0]));
   int score = -1;
   const bool scored = lines.size() == 2 && parse_score(lines[1], score);
+  if (status == 3) {
+    const std::string_view fail = prefix_of(Judgement::judge_error);
+    if (scored && score == 0 && lines[0].rfind(fail, 0) == 0) {
+      CheckResult test_fault = judge_error(lines[0].substr(fail.size()));
+      test_fault.test_data_fault = true;
+      return test_fault;
+    }
+    return judge_error("the checker failed: " + (lines.empty() ? std::string("no record") : lines[0]));
+  }
   const std::string& message = lines.empty() ? record : lines[0];
   auto has = [&](Judgement judgement) { return message.rfind(prefix_of(judgement), 0) == 0; };
   auto rest = [&](Judgement judgement) { return message.substr(prefix_of(judgement).size()); };

@@ -13,6 +13,9 @@ struct CheckResult {
   Judgement judgement;
   int score;            // 0 to 10; full marks only when accepted
   std::string message;  // the record's message without its verdict prefix, or why the check failed
+  // A judge error that the test's own data caused: scorer's refusal of a
+  // malformed program text, the one failure that leaves a score line.
+  bool test_data_fault = false;
 };
 
 // `wait_status` as waitpid gives it; `record` the whole file, empty when none.

@@ -21,13 +21,14 @@ std::string read_whole(const std::string& path) {
   return text;
 }
 
-// The child's standard streams: nothing to read, and the checker's own
-// diagnostics kept in the directory, away from the protocol's streams.
-void redirect_streams(const PrivateDirectory& dir) {
+// The child's standard streams: nothing to read unless it reads the
+// adapter's own standard input, and the checker's own diagnostics kept in the
+// directory, away from the protocol's streams.
+void redirect_streams(const PrivateDirectory& dir, StandardInput stdin_use) {
   const int nothing = open("/dev/null", O_RDONLY);
   const int log = open(dir.file("checker.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (nothing < 0 || log < 0) _exit(125);
-  dup2(nothing, STDIN_FILENO);
+  if (stdin_use == StandardInput::closed) dup2(nothing, STDIN_FILENO);
   dup2(log, STDOUT_FILENO);
   dup2(log, STDERR_FILENO);
   close(nothing);
@@ -35,10 +36,10 @@ void redirect_streams(const PrivateDirectory& dir) {
 }
 
 [[noreturn]] void run_child(const PrivateDirectory& dir, const Checker& checker, const std::string& input,
-                            const std::string& output, const std::string& answer) {
+                            const std::string& output, const std::string& answer, StandardInput stdin_use) {
   const std::string record = dir.file("_eval.score");
   if (setenv("EVAL_RECORD", record.c_str(), 1) != 0) _exit(125);
-  redirect_streams(dir);
+  redirect_streams(dir, stdin_use);
   std::string name = checker.name;
   std::string in = input, out = output, ans = answer;
   char* argv[] = {name.data(), in.data(), out.data(), ans.data(), nullptr};
@@ -48,12 +49,12 @@ void redirect_streams(const PrivateDirectory& dir) {
 }  // namespace
 
 CheckResult run_private_check(const PrivateDirectory& dir, const Checker& checker, const std::string& input,
-                              const std::string& output, const std::string& answer) {
+                              const std::string& output, const std::string& answer, StandardInput stdin_use) {
   if (dir.path().empty()) return judge_error(dir.failure());
   std::fflush(nullptr);  // nothing buffered is written twice
   const pid_t child = fork();
   if (child < 0) return judge_error(std::string("cannot start the checker: ") + std::strerror(errno));
-  if (child == 0) run_child(dir, checker, input, output, answer);
+  if (child == 0) run_child(dir, checker, input, output, answer, stdin_use);
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return judge_error(std::string("cannot wait for the checker: ") + std::strerror(errno));

@@ -7,6 +7,10 @@
 #include "judgement.h"
 #include "private_directory.h"
 
+// Whether the checker may read the adapter's standard input, as the file
+// /dev/stdin.
+enum class StandardInput { closed, passed_on };
+
 // Runs `checker` on the three files with its record in `dir`.
 CheckResult run_private_check(const PrivateDirectory& dir, const Checker& checker, const std::string& input,
-                              const std::string& output, const std::string& answer);
+                              const std::string& output, const std::string& answer, StandardInput stdin_use = StandardInput::closed);
