@@ -11,9 +11,11 @@
 
 namespace {
 
-std::string read_whole(const std::string& path) {
+// The record as the checker left it in the folder, read through the folder's
+// descriptor.
+std::string read_record(const PrivateDirectory& dir) {
   std::string text;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = dir.open_file("_eval.score", O_RDONLY);
   if (fd < 0) return text;
   char chunk[4096];
   for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
@@ -26,7 +28,7 @@ std::string read_whole(const std::string& path) {
 // directory, away from the protocol's streams.
 void redirect_streams(const PrivateDirectory& dir, StandardInput stdin_use) {
   const int nothing = open("/dev/null", O_RDONLY);
-  const int log = open(dir.file("checker.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int log = dir.open_file("checker.log", O_WRONLY | O_CREAT | O_TRUNC);
   if (nothing < 0 || log < 0) _exit(125);
   if (stdin_use == StandardInput::closed) dup2(nothing, STDIN_FILENO);
   dup2(log, STDOUT_FILENO);
@@ -59,5 +61,8 @@ CheckResult run_private_check(const PrivateDirectory& dir, const Checker& checke
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return judge_error(std::string("cannot wait for the checker: ") + std::strerror(errno));
   }
-  return judge_check(checker, status, read_whole(dir.file("_eval.score")));
+  // A folder whose path led elsewhere meanwhile may have fed the checker
+  // other files.
+  if (!dir.still_in_place()) return judge_error("the private directory " + dir.path() + " was moved during the check");
+  return judge_check(checker, status, read_record(dir));
 }

@@ -1,5 +1,6 @@
 #include "protocols.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -129,9 +130,13 @@ int serve_cms(const Choices& choices, int argc, char** argv) {
 
 // The contestant's output from standard input into a file of the check's
 // own, so that the checker's messages name a file.
-bool copy_standard_input(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
+bool copy_standard_input(const PrivateDirectory& dir, const char* name) {
+  const int fd = dir.open_file(name, O_WRONLY | O_CREAT | O_TRUNC);
+  FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (file == nullptr) {
+    if (fd >= 0) close(fd);
+    return false;
+  }
   char chunk[65536];
   bool copied = true;
   for (ssize_t n; copied && (n = read(STDIN_FILENO, chunk, sizeof chunk)) != 0;) {
@@ -145,7 +150,7 @@ CheckResult kattis_check(const Choices& choices, const char* input, const char* 
   const PrivateDirectory dir("kit-check");
   if (dir.path().empty()) return judge_error(dir.failure());
   const std::string output = dir.file("output");
-  if (!copy_standard_input(output))
+  if (!copy_standard_input(dir, "output"))
     return judge_error("cannot copy the contestant's output from standard input: " + std::string(std::strerror(errno)));
   return run_private_check(dir, *choices.checker, input, output, answer);
 }

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "trusted_path.h"
+
 namespace {
 
 constexpr long kNanosPerSecond = 1000000000L;
@@ -51,16 +53,8 @@ bool owner_is_trusted(uid_t owner, const struct stat& dir) {
   return !is_shared(dir) || owner == geteuid() || owner == dir.st_uid;
 }
 
-// The directory that holds the record, opened so that every later step looks
-// the record up in that same directory, whatever happens to the name.
-#if defined(O_PATH)
-constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;  // Linux: needs no read permission
-#elif defined(O_SEARCH)
-constexpr int kDirectoryFlags = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
-#else
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-#endif
-
+// The directory that holds the record is opened so that every later step
+// looks the record up in that same directory, whatever happens to the name.
 struct RecordPlace {
   int dir = -1;
   struct stat dir_status {};
@@ -75,7 +69,7 @@ bool open_place(const char* path, RecordPlace& place) {
   if (length >= sizeof dir) return false;
   std::memcpy(dir, path, length);
   dir[length] = '\0';
-  place.dir = open(slash == nullptr ? "." : length == 0 ? "/" : dir, kDirectoryFlags);
+  place.dir = open(slash == nullptr ? "." : length == 0 ? "/" : dir, kLookupDirectoryFlags);
   if (place.dir < 0) return false;
   if (fstat(place.dir, &place.dir_status) == 0) return true;
   close(place.dir);

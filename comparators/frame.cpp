@@ -22,14 +22,14 @@ void check_arguments(int argc) {
   if (argc == 4) return;
   static const char usage[] = "Usage: tavro_e <in> <out> <ans>\n";
   std::fwrite(usage, 1, sizeof usage - 1, stderr);
-  output("Invalid Call!", 0);
+  output(comparator_message::invalid_call, 0);
 }
 
 void open_files(const char* output_path, const char* answer_path, const char* record_path) {
   fpeval = open_eval_record(record_path).fd;
-  if (fpeval < 0) fail_to_open(record_path, "Can not open eval record file!");
-  if (!open_reader(fpout, output_path)) fail_to_open(output_path, "Can not open player's output file!");
-  if (!open_reader(fpans, answer_path)) fail_to_open(answer_path, "Can not open standard answer!");
+  if (fpeval < 0) fail_to_open(record_path, comparator_message::no_record);
+  if (!open_reader(fpout, output_path)) fail_to_open(output_path, comparator_message::no_output);
+  if (!open_reader(fpans, answer_path)) fail_to_open(answer_path, comparator_message::no_answer);
 }
 
 void output(const char* message, int score) {
@@ -42,12 +42,12 @@ void output(const char* message, int score) {
     recorded = close_eval_record(fpeval, written);
   }
   // A verdict that did not reach the record whole is no right answer.
-  std::exit(score != 0 && recorded ? 1 : 0);
+  std::exit(score != 0 && recorded ? kComparatorScoredExit : kComparatorUnscoredExit);
 }
 
 void output_verdict(RuleVerdict verdict, const char* right_message) {
-  if (verdict == RuleVerdict::right) output(right_message, 10);
-  output("Wrong Answer", 0);
+  if (verdict == RuleVerdict::right) output(right_message, kRecordFullMarks);
+  output(comparator_message::wrong, 0);
 }
 
 void compare(int argc, char** argv, Rule rule, const char* right_message) {

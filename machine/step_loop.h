@@ -8,6 +8,14 @@
 
 extern std::int32_t data[kMemoryCells];
 
+// Every cell back to zero, at the cost of what a run touched where the
+// system can drop pages.
+void clear_memory();
+
+// Every cell back to zero, at the cost of what a run touched where the
+// system lets pages be dropped.
+void clear_memory();
+
 constexpr std::int32_t kStepBudget = 10000000;
 
 #ifdef KIT_FUZZ_HOOKS

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assembler.h"
-#include "in_process_scorer.h"
+#include "in_process_check.h"
 #include "mutants.h"
 #include "private_directory.h"
 #include "task_file.h"
@@ -85,7 +85,7 @@ enum Judged : unsigned char { kRejected = 0, kFullMarks = 1, kNotJudged = 2 };
 // Each worker judges every `jobs`-th mutant from its own first one; the
 // verdicts meet in one shared table, so the report cannot depend on `jobs`.
 bool judge_in_workers(const std::string& program, const std::vector<Mutant>& mutants, int jobs,
-                      const PrivateDirectory& scratch, std::vector<unsigned char>& verdicts, std::string& error) {
+                      std::vector<unsigned char>& verdicts, std::string& error) {
   const std::size_t n = mutants.size();
   void* shared = ::mmap(nullptr, n + 1, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) {
@@ -98,11 +98,10 @@ bool judge_in_workers(const std::string& program, const std::vector<Mutant>& mut
   for (int w = 0; w < jobs; ++w) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-      InProcessScorer judge;
-      std::string unused;
-      if (!judge.load(program, scratch.file("output-" + std::to_string(w)), unused)) ::_exit(1);
+      InProcessCheck judge;
+      if (!judge.load(program)) ::_exit(1);
       for (std::size_t i = static_cast<std::size_t>(w); i < n; i += static_cast<std::size_t>(jobs))
-        table[i] = judge.full_marks(mutants[i].bytes) ? kFullMarks : kRejected;
+        table[i] = judge.check(mutants[i].bytes).full_marks() ? kFullMarks : kRejected;
       ::_exit(0);
     }
     if (pid > 0) workers.push_back(pid);
@@ -156,11 +155,11 @@ class TaskSearch {
     if (scratch.path().empty()) return cannot("cannot make a scratch folder"), false;
     if (!machine_text_file(folder_, right.program, scratch, program, error)) return cannot(error), false;
     if (!load_file(folder_ + "/" + right.output, output)) return cannot("cannot read " + right.output), false;
-    if (!right_output_passes(program, output, scratch, error)) return cannot(error), false;
+    if (!right_output_passes(program, output, error)) return cannot(error), false;
 
     const std::vector<Mutant> mutants = mutants_of(output, settings_.seed, settings_.count);
     std::vector<unsigned char> verdicts;
-    if (!judge_in_workers(program, mutants, settings_.jobs, scratch, verdicts, error)) return cannot(error), false;
+    if (!judge_in_workers(program, mutants, settings_.jobs, verdicts, error)) return cannot(error), false;
     out_ << "search " << folder_ << ": " << mutants.size() << " mutants of " << right.output << " judged by "
          << right.program << ", seed " << settings_.seed << '\n';
     // A mutant that is another right output of the task is no news.
@@ -171,10 +170,9 @@ class TaskSearch {
   }
 
   // The judge must agree with the task before its word on a mutant counts.
-  static bool right_output_passes(const std::string& program, const std::string& output,
-                                  const PrivateDirectory& scratch, std::string& error) {
+  static bool right_output_passes(const std::string& program, const std::string& output, std::string& error) {
     std::vector<unsigned char> verdict;
-    if (!judge_in_workers(program, {Mutant{output, "the right output"}}, 1, scratch, verdict, error)) return false;
+    if (!judge_in_workers(program, {Mutant{output, "the right output"}}, 1, verdict, error)) return false;
     if (verdict[0] == kFullMarks) return true;
     error = "scorer's check in this process does not give the right output full marks";
     return false;

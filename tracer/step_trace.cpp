@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,7 +199,7 @@ class ReplayIo final : public MachineIo {
 
 // Runs the program again from a fresh memory, counting its steps.
 void replay(const std::vector<std::int32_t>& inputs, const SourceView& view, RunRecord& record) {
-  std::memset(data, 0, sizeof data);
+  clear_memory();
   const TraceSettings counting;
   StepTracer counter(counting, view, record);
   ReplayIo io(inputs);

@@ -5,8 +5,6 @@
 // memory, kept for all inputs; and a fresh machine for each check.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "check.h"
+#include "in_process_check.h"
 #include "step_loop.h"
 #include "memory.h"
 #include "memory_file.h"
@@ -41,13 +40,11 @@ inline bool take_check_input(const std::uint8_t* bytes, std::size_t size, CheckF
   return true;
 }
 
-// Zero memory (dropped pages read as zeros), program table, output and
-// score. The last parse wrote the table up to code_l at most.
+// The judging state as at a process's start, and the program table, which
+// the last parse wrote up to code_l at most.
 inline void fresh_machine() {
-  madvise(data, sizeof data, MADV_DONTNEED);
+  reset_judging_state();
   std::memset(code, 0, sizeof code[0] * (static_cast<std::size_t>(std::clamp(code_l, 0, kMaxInstructions)) + 1));
-  pout = OkLineCounter();
-  score = 0;
 }
 
 // The answer is never read: a file that does not exist costs no open.

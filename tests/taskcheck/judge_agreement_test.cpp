@@ -6,7 +6,7 @@
 #include <string>
 
 #include "example_names.h"
-#include "in_process_scorer.h"
+#include "in_process_check.h"
 #include "mutants.h"
 #include "process.h"
 
@@ -26,13 +26,12 @@ TEST_P(JudgeAgreement, FullMarksExactlyWhenScorerGivesThem) {
   const std::string task = std::string(EXAMPLES_DIR) + "/" + GetParam();
   const std::string program = task + "/program.txt";
   TempDir dir;
-  InProcessScorer judge;
-  std::string error;
-  ASSERT_TRUE(judge.load(program, dir.path("scratch"), error)) << error;
+  InProcessCheck judge;
+  ASSERT_TRUE(judge.load(program)) << judge.load_failure().record;
   const std::string right = read_file(task + "/right.out");
   int survivors = 0, judged = 0;
   for (const Mutant& m : mutants_of(right, 11, 80)) {
-    const bool full = judge.full_marks(m.bytes);
+    const bool full = judge.check(m.bytes).full_marks();
     EXPECT_EQ(full, scorer_gives_full_marks(program, m.bytes, dir)) << m.kind;
     survivors += full;
     ++judged;
@@ -56,12 +55,11 @@ TEST(JudgeMemory, EachRunStartsOnZeroMemory) {
       dir.write("program.txt",
                 "geti $ 0\n== $ 1000 @ 0 $ 2\n= $ 1000 $ 0\n= $ 5000000 $ 0\nif $ 2 @ 7\nif @ 1 @ -1\n= $ 3 @ 10\n"
                 "putc @ 111\nputc @ 107\nputc @ 10\n- $ 3 @ 1 $ 3\nif $ 3 @ 8\nif @ 1 @ -1\n");
-  InProcessScorer judge;
-  std::string error;
-  ASSERT_TRUE(judge.load(program, dir.path("scratch"), error)) << error;
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(judge.full_marks("5\n")) << "run " << i;
-  EXPECT_FALSE(judge.full_marks("x\n"));
-  EXPECT_TRUE(judge.full_marks("6\n"));
+  InProcessCheck judge;
+  ASSERT_TRUE(judge.load(program)) << judge.load_failure().record;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(judge.check("5\n").full_marks()) << "run " << i;
+  EXPECT_FALSE(judge.check("x\n").full_marks());
+  EXPECT_TRUE(judge.check("6\n").full_marks());
 }
 
 }  // namespace

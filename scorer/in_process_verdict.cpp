@@ -1,0 +1,22 @@
+// The verdict handler of in-process checks, built on exceptions.
+#include "in_process_check.h"
+
+namespace {
+
+struct InProcessVerdict {
+  Verdict verdict;
+};
+
+[[noreturn]] void throw_verdict(const Verdict& verdict) { throw InProcessVerdict{verdict}; }
+
+}  // namespace
+
+std::optional<Verdict> verdict_raised_by(const std::function<void()>& body) {
+  set_verdict_handler(throw_verdict);
+  try {
+    body();
+  } catch (const InProcessVerdict& raised) {
+    return raised.verdict;
+  }
+  return std::nullopt;
+}
