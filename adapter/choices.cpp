@@ -1,5 +1,7 @@
 #include "choices.h"
 
+namespace adapter {
+
 namespace {
 
 struct ProtocolName {
@@ -28,7 +30,7 @@ bool apply_option(const std::string& option, Choices& choices) {
     choices.score_scale = 10;
   } else if (kattis && option == score_scale_one_option) {
     choices.score_scale = 1;
-  } else if (kattis && choices.checker->is_scorer && option == input_validator_word) {
+  } else if (kattis && choices.checker->kind == CheckerKind::scorer && option == input_validator_word) {
     choices.role = KattisRole::input_validator;
   } else {
     return false;
@@ -79,4 +81,4 @@ Choices input_validator_choices(const Choices& output_validator) {
   return choices;
 }
 
-bool is_input_validator_word(const std::string& word) { return word == input_validator_word; }
+}  // namespace adapter

@@ -8,6 +8,8 @@
 
 #include "checkers.h"
 
+namespace adapter {
+
 enum class Protocol { testlib, cms, kattis };
 
 // What an installed Kattis file judges: the contestant's output (an output
@@ -17,7 +19,7 @@ enum class KattisRole { output_validator, input_validator };
 
 struct Choices {
   Protocol protocol = Protocol::testlib;
-  const Checker* checker = nullptr;
+  const KitChecker* checker = nullptr;
   bool points_exit_zero = false;  // testlib: points as exit 0 and the "points" message, not exit 7
   bool scoring = false;           // kattis: score.txt for a scoring problem; else pass-fail
   int score_scale = 1;            // kattis scoring: score.txt from 0 to 1, or from 0 to 10
@@ -35,6 +37,4 @@ std::string choice_text(const Choices& choices);
 // output validator of scorer.
 Choices input_validator_choices(const Choices& output_validator);
 
-// Whether `word` is the choice that marks an input format validator, which
-// only --install itself writes.
-bool is_input_validator_word(const std::string& word);
+}  // namespace adapter

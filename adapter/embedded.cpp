@@ -5,6 +5,8 @@
 
 #include "content_hash.h"
 
+namespace adapter {
+
 namespace {
 
 constexpr std::size_t kMarkerBytes = 32;
@@ -67,3 +69,5 @@ std::string with_embedded_choices(std::string executable, const Choices& choices
   executable.replace(at, kBlockBytes, filled);
   return executable;
 }
+
+}  // namespace adapter

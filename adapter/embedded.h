@@ -10,6 +10,8 @@
 
 #include "choices.h"
 
+namespace adapter {
+
 enum class BlockState {
   empty,      // the adapter as built: no choices
   installed,  // choices whose checksum holds
@@ -28,3 +30,5 @@ EmbeddedChoices embedded_choices();
 // `executable`'s bytes with the block holding `choices`; empty with `why`
 // set when the block is not found exactly once.
 std::string with_embedded_choices(std::string executable, const Choices& choices, std::string& why);
+
+}  // namespace adapter

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace adapter {
+
 namespace {
 
 constexpr mode_t kFeedbackMode = 0644;
@@ -95,3 +97,5 @@ bool FeedbackFolder::make_absent(const char* name, std::string& why) const {
     return why = "cannot remove " + where + ": " + std::strerror(errno), false;
   return true;
 }
+
+}  // namespace adapter

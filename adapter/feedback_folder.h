@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace adapter {
+
 class FeedbackFolder {
  public:
   explicit FeedbackFolder(const char* path);
@@ -35,3 +37,5 @@ class FeedbackFolder {
   int fd_ = -1;
   std::string failure_;
 };
+
+}  // namespace adapter

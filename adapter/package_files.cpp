@@ -2,10 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <string_view>
+
+#include "file_reading.h"
+
+namespace adapter {
 
 bool package_folder(const std::string& given, std::string& folder, std::string& why) {
   if (given.empty()) return why = "the package folder is an empty name", false;
@@ -25,7 +30,8 @@ std::string in_package(const std::string& folder, const std::string& relative) {
 
 namespace {
 
-constexpr std::size_t kLongestLine = 4096;
+constexpr FileCap kProblemYamlCap{1 << 20, "the most a problem.yaml may be"};
+constexpr std::string_view kValidationKey = "validation:";
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t\r");
@@ -57,12 +63,15 @@ std::string scalar_value(std::string text) {
 }  // namespace
 
 std::string problem_yaml_validation(const std::string& folder) {
-  std::ifstream yaml(in_package(folder, "problem.yaml"));
-  if (!yaml) return {};
+  std::string yaml, failure;
+  if (!read_whole_file(in_package(folder, "problem.yaml"), kProblemYamlCap, yaml, failure)) return {};
   std::string validation = "default";
-  for (std::string line; std::getline(yaml, line);) {
-    if (line.size() > kLongestLine) continue;
-    if (line.rfind("validation:", 0) == 0) validation = scalar_value(line.substr(std::strlen("validation:")));
+  for (std::size_t start = 0; start < yaml.size();) {
+    const std::size_t end = std::min(yaml.find('\n', start), yaml.size());
+    const std::string_view line(yaml.data() + start, end - start);
+    if (line.substr(0, kValidationKey.size()) == kValidationKey)
+      validation = scalar_value(std::string(line.substr(kValidationKey.size())));
+    start = end + 1;
   }
   return validation;
 }
@@ -77,3 +86,5 @@ void warn_of_problem_yaml(const std::string& folder, bool scoring) {
                in_package(folder, "problem.yaml").c_str(), validation.c_str(), scoring ? "scoring" : "pass-fail",
                wanted.c_str(), scoring ? "without --scoring" : "with --scoring");
 }
+
+}  // namespace adapter

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace adapter {
+
 // `given`, the PACKAGE_DIR argument, with each run of slashes made one and
 // no slash at its end (but "/" itself), so that the paths made from it have
 // no doubled slash; false with `why` set when it is empty or names no folder.
@@ -20,3 +22,5 @@ std::string problem_yaml_validation(const std::string& folder);
 // Kattis validator of this mode needs: "custom" for pass-fail, "custom score"
 // for scoring. problemtools gives a judge error for every verdict otherwise.
 void warn_of_problem_yaml(const std::string& folder, bool scoring);
+
+}  // namespace adapter

@@ -10,8 +10,12 @@
 #include <string_view>
 
 #include "feedback_folder.h"
+#include "file_writing.h"
 #include "private_check.h"
+#include "signal_ending.h"
 #include "testlib.h"
+
+namespace adapter {
 
 namespace {
 
@@ -22,14 +26,10 @@ constexpr int kKattisAccepted = 42;
 constexpr int kKattisWrong = 43;
 constexpr int kKattisFailure = 1;
 
-void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+constexpr const char* kFolderPrefix = "kit-check";
+constexpr const char* kEndedBySignal = "FAIL adapter: the check was ended by a signal";
 
-bool write_text(const std::string& path, const std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
-}
+void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 // The score from 0 to 1 as a decimal fraction: 1.0, 0.3, 0.0.
 std::string fraction(int score) { return score == 10 ? "1.0" : "0." + std::to_string(score); }
@@ -63,19 +63,8 @@ std::string report(const CheckResult& result, bool xml) {
 }
 
 int testlib_status(const Choices& choices, Judgement judgement) {
-  switch (judgement) {
-    case Judgement::accepted:
-      return 0;
-    case Judgement::points:
-      return choices.points_exit_zero ? 0 : kTestlibPoints;
-    case Judgement::wrong_answer:
-      return 1;
-    case Judgement::wrong_format:
-      return 2;
-    case Judgement::judge_error:
-      break;
-  }
-  return kTestlibFailure;
+  if (judgement == Judgement::points && !choices.points_exit_zero) return kTestlibPoints;
+  return verdict_exit_status(record_verdict(judgement));
 }
 
 // IN OUT ANS [REPORT [-appes]]
@@ -85,10 +74,12 @@ int serve_testlib(const Choices& choices, int argc, char** argv) {
     say("FAIL usage: " + std::string(argv[0]) + " <input-file> <output-file> <answer-file> [<report-file> [-appes]]");
     return kTestlibFailure;
   }
-  const PrivateDirectory dir("kit-check");
-  CheckResult result = run_private_check(dir, *choices.checker, argv[1], argv[2], argv[3]);
-  if (argc >= 5 && !write_text(argv[4], report(result, xml)))
-    result = judge_error(std::string("cannot write the report ") + argv[4] + ": " + std::strerror(errno));
+  end_checks_on_signals(kTestlibFailure, kEndedBySignal);
+  const PrivateDirectory dir(kFolderPrefix);
+  CheckResult result = run_private_check(dir, *choices.checker, {argv[1], argv[2], argv[3], {}});
+  std::string why;
+  if (argc >= 5 && !write_file_whole(argv[4], report(result, xml), "adapter", why))
+    result = judge_error("cannot write the report: " + why);
   say(message_line(result));
   return testlib_status(choices, result.judgement);
 }
@@ -120,8 +111,9 @@ int serve_cms(const Choices& choices, int argc, char** argv) {
     say("usage: " + printable_ascii(argv[0]) + " <input> <jury-answer> <contestant-output>");
     return kCmsFailure;
   }
-  const PrivateDirectory dir("kit-check");
-  const CheckResult result = run_private_check(dir, *choices.checker, argv[1], argv[3], argv[2]);
+  end_checks_on_signals(kCmsFailure, kEndedBySignal);
+  const PrivateDirectory dir(kFolderPrefix);
+  const CheckResult result = run_private_check(dir, *choices.checker, {argv[1], argv[3], argv[2], {}});
   say(printable_ascii(message_line(result)));
   if (result.judgement == Judgement::judge_error) return kCmsFailure;
   std::printf("%s\n", fraction(result.score).c_str());
@@ -130,29 +122,12 @@ int serve_cms(const Choices& choices, int argc, char** argv) {
 
 // The contestant's output from standard input into a file of the check's
 // own, so that the checker's messages name a file.
-bool copy_standard_input(const PrivateDirectory& dir, const char* name) {
-  const int fd = dir.open_file(name, O_WRONLY | O_CREAT | O_TRUNC);
-  FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  if (file == nullptr) {
-    if (fd >= 0) close(fd);
-    return false;
-  }
-  char chunk[65536];
-  bool copied = true;
-  for (ssize_t n; copied && (n = read(STDIN_FILENO, chunk, sizeof chunk)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    copied = n > 0 && std::fwrite(chunk, 1, static_cast<std::size_t>(n), file) == static_cast<std::size_t>(n);
-  }
-  return std::fclose(file) == 0 && copied;
-}
-
 CheckResult kattis_check(const Choices& choices, const char* input, const char* answer) {
-  const PrivateDirectory dir("kit-check");
+  const PrivateDirectory dir(kFolderPrefix);
   if (dir.path().empty()) return judge_error(dir.failure());
-  const std::string output = dir.file("output");
   if (!copy_standard_input(dir, "output"))
     return judge_error("cannot copy the contestant's output from standard input: " + std::string(std::strerror(errno)));
-  return run_private_check(dir, *choices.checker, input, output, answer);
+  return run_private_check(dir, *choices.checker, {input, dir.file("output"), answer, {}});
 }
 
 // What a Kattis-style system reads of one verdict: 42 or 43, and the score
@@ -187,6 +162,7 @@ int serve_kattis_output(const Choices& choices, int argc, char** argv) {
         " <input> <jury-answer> <feedback-dir> [flags...] < <contestant-output>");
     return kKattisFailure;
   }
+  end_checks_on_signals(kKattisFailure, kEndedBySignal);
   const FeedbackFolder feedback(argv[3]);
   if (!feedback.failure().empty()) return kattis_judge_error(feedback, feedback.failure());
   std::string why;
@@ -207,16 +183,17 @@ int serve_kattis_output(const Choices& choices, int argc, char** argv) {
 
 // [FLAGS...] < TEST_INPUT: accepts exactly the machine programs that scorer's
 // parser accepts, and says why it rejects the others. scorer reads the
-// program from the adapter's own standard input, so that its message names
-// no file of the check, and runs it on an empty output.
+// program as its standard input, so that its message names no file of the
+// check, and runs it on an empty output.
 int serve_kattis_input(const Choices& choices) {
-  const PrivateDirectory dir("kit-check");
-  if (dir.path().empty()) {
-    say("FAIL " + dir.failure());
-    return kKattisFailure;
+  end_checks_on_signals(kKattisFailure, kEndedBySignal);
+  const PrivateDirectory dir(kFolderPrefix);
+  CheckResult result = judge_error(dir.failure());
+  if (!dir.path().empty()) {
+    result = copy_standard_input(dir, "input")
+                 ? run_private_check(dir, *choices.checker, {"/dev/stdin", "/dev/null", "/dev/null", "input"})
+                 : judge_error("cannot copy the test's input from standard input: " + std::string(std::strerror(errno)));
   }
-  const CheckResult result =
-      run_private_check(dir, *choices.checker, "/dev/stdin", "/dev/null", "/dev/null", StandardInput::passed_on);
   if (result.judgement != Judgement::judge_error) return kKattisAccepted;
   const std::string line = printable_ascii(result.message);
   std::printf("%s\n", line.c_str());
@@ -242,3 +219,5 @@ int serve(const Choices& choices, int argc, char** argv) {
   }
   return serve_kattis(choices, argc, argv);
 }
+
+}  // namespace adapter
