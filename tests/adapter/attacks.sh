@@ -87,6 +87,74 @@ mkdir "$feedback" && chmod 0777 "$feedback" && chown 65534:65534 "$feedback"
   >/dev/null 2>&1)
 same "a feedback folder of mode 0777 of another user" "$? $(cat "$feedback/score.txt")" "42 0.8"
 
+# ---- TMPDIR, where each check makes its private folder, must be a folder
+# no other user controls: else another user could swap the folder for a
+# symlink mid-check. A judge error naming TMPDIR, in every protocol.
+
+mkdir "$work/nobodys-tmp" "$work/open-tmp"
+chown 65534:65534 "$work/nobodys-tmp"
+chmod 0777 "$work/open-tmp"
+for tmp in nobodys-tmp open-tmp; do
+  err=$(cd "$squares" && TMPDIR=$work/$tmp "$work/testlib/checker" program.txt right.out answer.txt 2>&1)
+  status=$?
+  same "testlib under the TMPDIR $tmp" "$status ${err:0:5}" "3 FAIL "
+  [[ $err == *TMPDIR* ]] && passed=$((passed + 1)) || fail "testlib under the TMPDIR $tmp does not name TMPDIR: $err"
+  out=$(cd "$squares" && TMPDIR=$work/$tmp "$work/cms/check/checker" program.txt answer.txt right.out 2>/dev/null)
+  status=$?
+  [[ $status != 0 && -z $out ]] && passed=$((passed + 1)) || fail "CMS under the TMPDIR $tmp: exit $status, '$out'"
+  mkdir -p "$work/feedback-$tmp"
+  (cd "$squares" && TMPDIR=$work/$tmp "$work/scoring/output_validators/scorer/run" program.txt answer.txt \
+    "$work/feedback-$tmp/" <right.out >/dev/null 2>&1)
+  judge_error "Kattis under the TMPDIR $tmp" "$?"
+  same "Kattis under the TMPDIR $tmp: score.txt" "$(ls "$work/feedback-$tmp")" judgemessage.txt
+  same "nothing left in the TMPDIR $tmp" "$(ls -A "$work/$tmp")" ""
+done
+
+# ---- A signal that ends an adapter mid-check (a judging system's time
+# limit, a hang-up) ends its checker first and removes its private folder;
+# the adapter then ends as its protocol's judge error. The checker is held
+# in the check by a FIFO as the contestant's output, whose writer (this
+# script) writes nothing.
+
+mkfifo "$work/held"
+exec {held}<>"$work/held"
+for signal in TERM HUP INT; do
+  cd "$squares" || exit 2
+  "$work/testlib/checker" program.txt "$work/held" answer.txt 2>"$work/signal.err" &
+  adapter_pid=$!
+  cd "$work" || exit 2
+  checker_pid='' tries=0
+  while [[ -z $checker_pid ]] && ((tries++ < 1000)); do
+    checker_pid=$(pgrep -P "$adapter_pid") || sleep 0.01
+  done
+  [[ -n $checker_pid ]] || fail "SIG$signal: no checker started"
+  kill -s "$signal" "$adapter_pid"
+  tries=0
+  while kill -0 "$adapter_pid" 2>/dev/null && ((tries++ < 1000)); do sleep 0.01; done
+  kill -0 "$adapter_pid" 2>/dev/null && { fail "SIG$signal did not end the adapter"; kill -KILL "$adapter_pid"; }
+  wait "$adapter_pid"
+  same "SIG$signal mid-check: testlib's exit, standard error" "$? $(head -c 5 "$work/signal.err")" "3 FAIL "
+  if [[ -n $checker_pid ]] && kill -0 "$checker_pid" 2>/dev/null; then
+    fail "SIG$signal mid-check left the checker running"
+    kill -KILL "$checker_pid"
+  fi
+  same "SIG$signal mid-check: private folders left" "$(ls -A "$TMPDIR")" ""
+  rm -rf "${TMPDIR:?}"/*
+done
+exec {held}>&-
+
+# SIGPIPE when the adapter writes its verdict to a standard error whose
+# reader is gone: a FIFO opened for reading and writing, then left with
+# writers only.
+mkfifo "$work/no-reader"
+exec {both}<>"$work/no-reader" {writer}>"$work/no-reader"
+exec {both}<&-
+(cd "$squares" && "$work/testlib/checker" program.txt right.out answer.txt 2>&"$writer")
+same "SIGPIPE on standard error: testlib's exit" "$?" 3
+exec {writer}>&-
+same "SIGPIPE on standard error: private folders left" "$(ls -A "$TMPDIR")" ""
+rm -rf "${TMPDIR:?}"/*
+
 # ---- A damaged installed file is a judge error in every protocol, never
 # the usage of the adapter as built (exit 2, which testlib-style systems
 # read as a wrong output format).
