@@ -11,11 +11,11 @@
 #include "assembler.h"
 #include "checker_table.h"
 #include "child_process.h"
-#include "escaped_text.h"
 #include "eval_format.h"
 #include "file_reading.h"
 #include "file_writing.h"
 #include "private_directory.h"
+#include "shown_bytes.h"
 #include "stop_signals.h"
 
 extern char** environ;
@@ -49,12 +49,13 @@ std::vector<std::string> environment_with_record(const std::string& record) {
 // An assembly source as the program of scorer or run: its machine text, in
 // the scratch folder.
 bool assemble_into(const std::string& source_file, const std::string& text_file, std::string& problem) {
-  std::string source, failure;
-  if (!read_whole_file(source_file, kSetterFileCap, source, failure)) {
+  AssembledFile assembled;
+  std::string failure;
+  if (!assemble_file(source_file, false, assembled, failure)) {
     problem = failure;
     return false;
   }
-  const AssemblyResult result = assemble(source_file, source, false);
+  const AssemblyResult& result = assembled.result;
   if (!result.ok) {
     problem = source_file + " does not assemble: " + result.diagnostics;
     return false;
@@ -139,7 +140,7 @@ bool names_no_special_file(const std::vector<std::string>& words, const std::str
 // a file without a line feed, or of several lines, is shown exactly.
 std::string written_line(const Redirected& file) {
   std::string text, failure;
-  return read_whole_file(file.scratch_path, kLeftCap, text, failure) ? std::string(file.shown_as) + ": " + escaped(text) + "\n"
+  return read_whole_file(file.scratch_path, kLeftCap, text, failure) ? std::string(file.shown_as) + ": " + one_line_escaped(text) + "\n"
                                                           : std::string("no ") + file.shown_as + "\n";
 }
 

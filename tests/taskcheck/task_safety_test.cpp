@@ -85,6 +85,23 @@ TEST(TaskSafety, UpdateReplacesALinkedExpectedFileAndLeavesWhatItNamed) {
       << r.out;
 }
 
+TEST(TaskSafety, AcceptReplacesALinkedSurvivorsFileAndLeavesWhatItNamed) {
+  TempDir dir, elsewhere;
+  write_task(dir, kRightAndWrong, kIsSeven);
+  const std::string outside = elsewhere.write("outside.txt", "# kept elsewhere\n");
+  fs::create_symlink(outside, dir.path("survivors.txt"));
+  const ProcessResult r = run_process({TASKCHECK, "--search", "--accept", folder_of(dir)});
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(read_file(outside), "# kept elsewhere\n");
+  EXPECT_FALSE(fs::is_symlink(dir.path("survivors.txt")));
+  const std::string kept = read_file(dir.path("survivors.txt"));
+  EXPECT_EQ(kept.rfind("# kept elsewhere\n", 0), 0u) << kept;
+  EXPECT_GT(kept.size(), std::string("# kept elsewhere\n").size()) << kept;
+  EXPECT_TRUE(contains(r.out, folder_of(dir) +
+                                  "/survivors.txt was a symbolic link: replaced by a file, what it named left as it was\n"))
+      << r.out;
+}
+
 // Prints "A" and a line feed `lines` times.
 std::string prints_many_a(int lines) {
   return "= $ 3 @ " + std::to_string(lines) + "\nputc @ 65\nputc @ 10\n- $ 3 @ 1 $ 3\nif $ 3 @ 2\nif @ 1 @ -1\n";
