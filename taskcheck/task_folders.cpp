@@ -6,6 +6,8 @@
 
 namespace fs = std::filesystem;
 
+namespace taskcheck {
+
 namespace {
 
 bool has_task_file(const fs::path& folder) {
@@ -45,3 +47,5 @@ std::vector<std::string> output_files(const std::string& folder) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".out") == 0) outputs.push_back(name);
   return outputs;
 }
+
+}  // namespace taskcheck

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace taskcheck {
+
 struct TaskFolder {
   std::string path;  // as it can be opened
   std::string name;  // as it is shown: relative to what the user named
@@ -22,3 +24,5 @@ std::vector<std::string> regular_files(const std::string& folder);
 std::vector<std::string> output_files(const std::string& folder);
 
 constexpr const char* kTaskFile = "expected.txt";
+
+}  // namespace taskcheck
