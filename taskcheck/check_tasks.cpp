@@ -54,11 +54,6 @@ const std::string* judged_output(const Block& block) {
                                                                                                     : nullptr;
 }
 
-bool named_right(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return path.compare(slash == std::string::npos ? 0 : slash + 1, 5, "right") == 0;
-}
-
 // expected.txt holds lines, each ended by a line feed, the last not empty.
 bool keepable(const std::string& content) {
   return content.empty() || (content.back() == '\n' && (content.size() < 2 || content[content.size() - 2] != '\n'));
@@ -154,7 +149,7 @@ class FolderCheck {
   // setter says which, and the search trusts the names.
   void note_unnamed_full_marks(const Check& c, CheckReport& report) const {
     const std::string* output = judged_output(*c.block);
-    if (c.seen.problem.empty() && c.seen.full_marks && output != nullptr && !named_right(*output))
+    if (c.seen.problem.empty() && c.seen.full_marks && output != nullptr && !is_right_answer(*output))
       report.note(folder_.name, c.block, "full marks, not named right");
   }
 
