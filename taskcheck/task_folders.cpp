@@ -39,6 +39,11 @@ std::vector<TaskFolder> task_folders(const std::string& path) {
   return found;
 }
 
+bool is_right_answer(const std::string& output) {
+  const std::size_t slash = output.rfind('/');
+  return output.compare(slash == std::string::npos ? 0 : slash + 1, 5, "right") == 0;
+}
+
 std::vector<std::string> regular_files(const std::string& folder) { return sorted_entries(folder, false); }
 
 std::vector<std::string> output_files(const std::string& folder) {

@@ -20,6 +20,10 @@ std::vector<TaskFolder> task_folders(const std::string& path);
 // The names of the regular files of a folder (links followed), in byte order.
 std::vector<std::string> regular_files(const std::string& folder);
 
+// An output is a right answer when its file name begins with "right": the
+// setter's word, not what a checker happens to give it.
+bool is_right_answer(const std::string& output);
+
 // The names of the *.out files of a folder, in byte order.
 std::vector<std::string> output_files(const std::string& folder);
 
