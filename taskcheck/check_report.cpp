@@ -11,7 +11,8 @@ namespace {
 std::string outcome_text(int exit_code, const std::vector<std::string>& lines) {
   constexpr std::size_t kShownLines = 3;
   std::string text = "exit " + std::to_string(exit_code);
-  for (std::size_t i = 0; i < lines.size() && i < kShownLines; ++i) text += (i ? " / " : ": ") + one_line_escaped(lines[i]);
+  for (std::size_t i = 0; i < lines.size() && i < kShownLines; ++i)
+    text += (i ? " / " : ": ") + one_line_escaped(lines[i]);
   if (lines.size() > kShownLines) text += " / ... (" + std::to_string(lines.size()) + " lines)";
   return text;
 }

@@ -8,4 +8,8 @@
 
 #include "shown_bytes.h"
 
+namespace taskcheck {
+
 inline std::string escaped(std::string_view bytes) { return one_line_escaped(bytes); }
+
+}  // namespace taskcheck

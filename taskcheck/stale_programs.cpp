@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "assembler.h"
-#include "task_folders.h"
 #include "file_reading.h"
+#include "task_folders.h"
 
 namespace taskcheck {
 

@@ -4,6 +4,8 @@
 
 #include "text_lines.h"
 
+namespace taskcheck {
+
 namespace {
 
 constexpr const char* kHeaderMark = "== ";
@@ -117,3 +119,5 @@ std::string rewritten_task_file(const TaskFile& file, const std::vector<Observed
   }
   return joined_lines(out);
 }
+
+}  // namespace taskcheck
