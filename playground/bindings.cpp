@@ -13,6 +13,8 @@
 #include "task_file.h"
 
 using emscripten::val;
+using taskcheck::Block;
+using taskcheck::TaskFile;
 
 namespace {
 
@@ -61,7 +63,7 @@ val run_call(const std::string& program, const std::string& input, bool is_assem
 // expected.txt as taskcheck's reader reads it: each check's words, expected
 // exit status and content, or the reason the file cannot be read.
 val task_file_call(const std::string& text) {
-  const TaskFile file = parse_task_file(text);
+  const TaskFile file = taskcheck::parse_task_file(text);
   val result = val::object();
   result.set("error", file.error);
   val blocks = val::array();
@@ -71,8 +73,8 @@ val task_file_call(const std::string& text) {
     val words = val::array();
     for (const std::string& word : block.words) words.call<void>("push", word);
     entry.set("words", words);
-    entry.set("exit", expected_exit(block));
-    entry.set("content", bytes_of(joined_lines(block.lines)));
+    entry.set("exit", taskcheck::expected_exit(block));
+    entry.set("content", bytes_of(taskcheck::joined_lines(block.lines)));
     entry.set("line", static_cast<int>(block.first_line) + 1);
     blocks.call<void>("push", entry);
   }

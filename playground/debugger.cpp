@@ -1,5 +1,7 @@
 #include "debugger.h"
 
+#include <emscripten.h>
+
 #include <optional>
 
 #include "assembler.h"
@@ -10,11 +12,9 @@
 #include "parser.h"
 #include "program.h"
 #include "reference_loop.h"
+#include "running_machine.h"
 #include "scorer_io.h"
-#include "step_loop.h"
 #include "testlib.h"
-
-#include <emscripten.h>
 
 namespace {
 
@@ -37,7 +37,9 @@ class Watcher final : public StepObserver {
     ++state_.executed[instruction];
     if (step % kProgressSteps == 0) EM_ASM({ postMessage({progress : $0}); }, step);
   }
-  void cell_written(std::int32_t address, std::int32_t value) override { state_.last_writes.push_back({address, value}); }
+  void cell_written(std::int32_t address, std::int32_t value) override {
+    state_.last_writes.push_back({address, value});
+  }
   void output_written(IoKind kind, std::int32_t value) override {
     if (kind == IoKind::Char)
       state_.output += static_cast<char>(value);

@@ -14,7 +14,7 @@
 // of the conditions; a run that ends first stops at its end.
 struct Goal {
   std::int64_t after_step = 0;
-  std::int64_t at_step = 0;        // 0: no step count
+  std::int64_t at_step = 0;         // 0: no step count
   std::int32_t at_instruction = 0;  // 0: no instruction
   std::set<int> at_lines;           // source lines with a breakpoint
   bool on_condition = false;        // cell(condition_cell) == condition_value
@@ -28,11 +28,11 @@ struct CellWrite {
 };
 
 struct DebugState {
-  std::int64_t steps = 0;           // steps done: the budget used
+  std::int64_t steps = 0;             // steps done: the budget used
   std::int32_t next_instruction = 0;  // the instruction the next step runs; 0 once the run ended
   bool ended = false;
-  std::string output;               // what the machine printed so far
-  std::vector<CellWrite> last_writes;  // the cells the last step wrote
+  std::string output;                   // what the machine printed so far
+  std::vector<CellWrite> last_writes;   // the cells the last step wrote
   std::vector<std::uint64_t> executed;  // executed[n]: steps of instruction n
 };
 

@@ -8,9 +8,9 @@
 
 #include "assembler.h"
 #include "console_io.h"
+#include "fast_loop.h"
 #include "file_reading.h"
 #include "in_process_check.h"
-#include "interpreter.h"
 #include "parser.h"
 #include "testlib.h"
 

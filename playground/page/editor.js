@@ -140,13 +140,16 @@ export class Editor {
       const state = line === this.currentLine ? 'current' : mark ? mark.severity : '';
       text += `<span class="l ${state}">${highlightLine(this.lines[i], mark && mark.column)}</span>`;
       const steps = this.profile && this.profile[line];
-      const bar = steps ? `<span class="bar" style="width:${Math.max(1, Math.round((steps / most) * 40))}px"></span>` : '';
+      const bar = steps ? `<span class="bar" data-width="${Math.max(1, Math.round((steps / most) * 40))}"></span>` : '';
       const title = mark ? escapeHtml(mark.message) : steps ? `${steps} steps` : '';
       const classes = `${this.breakpoints.has(line) ? 'breakpoint ' : ''}${state}`;
       rows += `<div data-line="${line}" class="${classes}" title="${title}"${steps ? ` data-steps="${steps}"` : ''}>${line}${bar}</div>`;
     }
     this.highlightLines.innerHTML = text;
     this.gutterLines.innerHTML = rows;
+    // The page's content policy admits no style attribute in markup; a
+    // style set from the script is the script's.
+    for (const bar of this.gutterLines.querySelectorAll('.bar')) bar.style.width = `${bar.dataset.width}px`;
   }
 }
 

@@ -296,6 +296,20 @@ async function main() {
       .catch(async (error) => assert.fail(`${error}: the status reads ${await page.textContent('#status')}`));
   });
 
+  await test('the profile draws the steps of each line beside it', async () => {
+    await page.selectOption('#kind', 'asm');
+    await page.selectOption('#mode', 'run');
+    await page.fill('#source', '.cell i\n    = $ i @ 50\nloop:\n    - $ i @ 1 $ i\n    if $ i @ loop\n    halt\n');
+    await page.click('#profile');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'the run has ended');
+    const bars = await page.$$eval('#gutter div[data-steps]', (rows) =>
+      rows.map((row) => [Number(row.dataset.line), Number(row.dataset.steps), row.querySelector('.bar').offsetWidth]));
+    // The halt is a jump to -1: line 6 ran once, as line 2 did.
+    assert.deepEqual(bars.map(([line, steps]) => [line, steps]), [[2, 1], [4, 50], [5, 50], [6, 1]]);
+    const widths = Object.fromEntries(bars.map(([line, , width]) => [line, width]));
+    assert.ok(widths[4] > widths[2] && widths[2] > 0, JSON.stringify(widths));
+  });
+
   await test('a long run shows its progress and stops at once', async () => {
     await page.selectOption('#mode', 'run');
     await page.fill('#source', 'loop:\n    jmp @ loop\n');
