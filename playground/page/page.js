@@ -9,7 +9,7 @@ import { sharedHash, sharedState } from './share.js';
 const $ = (id) => document.getElementById(id);
 const decoder = new TextDecoder();
 
-const example = `; Prints "ok" for every line of the contestant's output that holds 1.
+const example = `; Prints "ok" for each 1 it reads, and halts at the first other number.
 .cell n
 next:
     geti $ n
