@@ -52,7 +52,7 @@ val score_call(const std::string& program, const std::string& output, bool is_as
 }
 
 val run_call(const std::string& program, const std::string& input, bool is_assembly) {
-  const ConsoleEnd end = run_program(program, input, is_assembly);
+  const ConsoleEnd end = run_console(program, input, is_assembly);
   val result = val::object();
   result.set("exit", end.exit_status);
   result.set("stdout", bytes_of(end.output));

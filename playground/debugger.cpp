@@ -56,7 +56,8 @@ class Watcher final : public StepObserver {
   bool stops_before(std::int64_t step, std::int32_t instruction) const {
     return step == goal_.at_step || instruction == goal_.at_instruction ||
            goal_.at_lines.count(debugger_.line_of(instruction)) != 0 ||
-           (goal_.on_condition && data[goal_.condition_cell] == goal_.condition_value);
+           (goal_.on_condition && is_valid_address(goal_.condition_cell) &&
+            data[goal_.condition_cell] == goal_.condition_value);
   }
 
   const Goal& goal_;

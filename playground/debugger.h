@@ -17,7 +17,7 @@ struct Goal {
   std::int64_t at_step = 0;         // 0: no step count
   std::int32_t at_instruction = 0;  // 0: no instruction
   std::set<int> at_lines;           // source lines with a breakpoint
-  bool on_condition = false;        // cell(condition_cell) == condition_value
+  bool on_condition = false;        // cell(condition_cell) == condition_value; never outside memory
   std::int32_t condition_cell = 0;
   std::int32_t condition_value = 0;
 };

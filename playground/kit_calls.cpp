@@ -42,6 +42,20 @@ std::string redirected_output() {
 
 namespace {
 
+// The machine text of a program given as text or as assembly: empty with
+// `diagnostics` and assemble's exit status when the assembly fails.
+struct PreparedProgram {
+  std::string machine_text;
+  std::string diagnostics;
+  int failed_status = 0;
+};
+
+PreparedProgram machine_text_of(const std::string& program, bool is_assembly) {
+  if (!is_assembly) return {program, "", 0};
+  AssemblyResult result = assemble("program.asm", program, false);
+  return {std::move(result.machine_text), std::move(result.diagnostics), result.ok ? 0 : kAssemblyFailed};
+}
+
 // run's end, as run/main.cpp has it: a verdict line through the library, or
 // a halt with its output flushed whole.
 ConsoleEnd console_end(const std::optional<Verdict>& verdict) {
@@ -73,14 +87,8 @@ AssembleEnd assemble_source(const std::string& source) {
   return {result.ok ? 0 : kAssemblyFailed, result.machine_text, result.diagnostics};
 }
 
-PreparedProgram prepare_program(const std::string& program, bool is_assembly) {
-  if (!is_assembly) return {program, "", 0};
-  AssemblyResult result = assemble("program.asm", program, false);
-  return {std::move(result.machine_text), std::move(result.diagnostics), result.ok ? 0 : kAssemblyFailed};
-}
-
 ScoreEnd score_output(const std::string& program, const std::string& output, bool is_assembly) {
-  const PreparedProgram prepared = prepare_program(program, is_assembly);
+  const PreparedProgram prepared = machine_text_of(program, is_assembly);
   if (prepared.failed_status != 0) return {prepared.failed_status, "", prepared.diagnostics};
   put_file("program.txt", prepared.machine_text);
   put_file("output.txt", output);
@@ -91,8 +99,8 @@ ScoreEnd score_output(const std::string& program, const std::string& output, boo
   return {result.exit_status, result.record, prepared.diagnostics};
 }
 
-ConsoleEnd run_program(const std::string& program, const std::string& input, bool is_assembly) {
-  const PreparedProgram prepared = prepare_program(program, is_assembly);
+ConsoleEnd run_console(const std::string& program, const std::string& input, bool is_assembly) {
+  const PreparedProgram prepared = machine_text_of(program, is_assembly);
   if (prepared.failed_status != 0) return {prepared.failed_status, "", prepared.diagnostics};
   put_file("program.txt", prepared.machine_text);
   if (!redirect_console(input)) return {verdict_exit_code(_fail), "", "cannot redirect the console\n"};

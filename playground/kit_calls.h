@@ -30,16 +30,7 @@ AssembleEnd assemble_source(const std::string& source);
 // program is program.asm, assembled first as assemble would.
 ScoreEnd score_output(const std::string& program, const std::string& output, bool is_assembly);
 // As `run program.txt` with `input` as standard input.
-ConsoleEnd run_program(const std::string& program, const std::string& input, bool is_assembly);
-
-// The machine text of a program given as text or as assembly: empty with
-// `diagnostics` and assemble's exit status when the assembly fails.
-struct PreparedProgram {
-  std::string machine_text;
-  std::string diagnostics;
-  int failed_status = 0;
-};
-PreparedProgram prepare_program(const std::string& program, bool is_assembly);
+ConsoleEnd run_console(const std::string& program, const std::string& input, bool is_assembly);
 
 // Standard input read from a file holding `input` and standard output
 // written to a file, as run has them when started with redirections.

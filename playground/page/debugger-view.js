@@ -4,6 +4,7 @@ import { escapeHtml } from './editor.js';
 
 const decoder = new TextDecoder();
 const kBudget = 10000000;
+const kMemoryCells = 8388608;
 
 // Cell values as text where every one is a byte: a byte array read as a string.
 function asText(values) {
@@ -25,14 +26,14 @@ export class DebuggerView {
     return this.state !== null;
   }
 
-  // The address a condition's cell names: "total", "buf+3" or a number.
+  // The address a condition's cell names: "total", "buf+3" or a number;
+  // null for none in the machine's memory.
   resolveCell(name) {
     const match = /^\s*(?:([A-Za-z_]\w*)(?:\+(\d+))?|(\d+))\s*$/.exec(name);
     if (!match) return null;
-    if (match[3] !== undefined) return Number(match[3]);
-    const named = this.state && this.state.cells.find((c) => c.name === match[1]);
-    if (!named) return null;
-    return named.address + Number(match[2] || 0);
+    const named = match[1] !== undefined && this.state && this.state.cells.find((c) => c.name === match[1]);
+    const address = match[3] !== undefined ? Number(match[3]) : named ? named.address + Number(match[2] || 0) : -1;
+    return address >= 0 && address < kMemoryCells ? address : null;
   }
 
   show(state) {

@@ -136,8 +136,10 @@ const moves = {
   'run-to-condition': () => {
     const match = /^(.*?)==\s*(-?\d+)\s*$/.exec($('condition').value);
     const cell = match && debuggerView.resolveCell(match[1]);
-    if (cell === null || cell === undefined) return status('a condition reads "name == value", "name+3 == value" or "address == value"');
-    return move({ after: steps() + 1, cell, value: Number(match[2]) }, 'running to the condition…');
+    const value = match && Number(match[2]);
+    if (cell === null || !(value >= -2147483648 && value <= 2147483647))
+      return status('a condition reads "name == value", "name+3 == value" or "address == value", of a cell in memory');
+    return move({ after: steps() + 1, cell, value }, 'running to the condition…');
   },
 };
 

@@ -244,6 +244,35 @@ async function main() {
     assert.deepEqual(await page.locator('#cells tr.changed').allTextContents(), ['y217']);
   });
 
+  await test('step over a call, run to a cell condition, continue to a breakpoint', async () => {
+    await page.selectOption('#kind', 'asm');
+    await page.selectOption('#mode', 'run');
+    await page.fill('#source', ['.cell i at 30', '.cell r at 31', '.cell t at 32', 'loop:', '    + $ i @ 1 $ i',
+      '    call @ sub $ r', '    < $ i @ 5 $ t', '    if $ t @ loop', '    halt', 'sub:', '    puti $ i', '    ret $ r', ''].join('\n'));
+    const paused = async (line, output) => {
+      await page.waitForFunction(() => document.getElementById('status').textContent === 'paused');
+      assert.equal(await page.locator('#gutter div.current').textContent(), String(line));
+      assert.equal(await page.textContent('#debug-output'), output);
+    };
+    await page.click('#debug');
+    await paused(5, '');
+    await page.click('#step');
+    await paused(6, '');
+    await page.click('#step-over');
+    await paused(7, '1');
+    await page.fill('#condition', 'i == 3');
+    await page.click('#run-to-condition');
+    await paused(6, '12');
+    assert.deepEqual(await page.locator('#cells tr.changed').allTextContents(), ['i303']);
+    await page.click('#gutter div[data-line="11"]');
+    await page.click('#continue');
+    await paused(11, '12');
+    await page.click('#continue');
+    await paused(11, '123');
+    await page.click('#step-back');
+    await paused(6, '123');
+  });
+
   await test('run as scorer on right.out shows the record', async () => {
     const dir = path.join(examplesDir, 'primes');
     await page.selectOption('#kind', 'asm');
