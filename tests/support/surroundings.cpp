@@ -50,7 +50,11 @@ std::vector<std::string> with_memory_limit(unsigned mebibytes, const std::vector
 #else
   const std::string amount = std::to_string(mebibytes);
 #if defined(__SANITIZE_ADDRESS__)
-  const std::string limit = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=" + amount + "\" ";
+  // The sanitizer holds freed memory back for a while, up to 256 MiB, to
+  // catch a use after free: a program that allocates and frees in a loop
+  // would pass any limit in memory the program itself no longer holds.
+  const std::string limit =
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4:hard_rss_limit_mb=" + amount + "\" ";
 #else
   const std::string limit = "ulimit -v " + std::to_string(mebibytes * 1024) + " && ";
 #endif

@@ -13,7 +13,8 @@ std::vector<std::string> with_redirections(const std::string& redirections, cons
 // `argv` run by /bin/sh with at most `mebibytes` of address space, so that a
 // program whose memory grows without bound fails at once rather than taking
 // the machine's. A sanitized build reserves terabytes of shadow memory: there
-// the limit is the sanitizer's own on the resident set. Under an emulator
+// the limit is the sanitizer's own on the resident set, with the freed
+// memory it holds back kept small. Under an emulator
 // (a cross build's tests) there is no limit.
 std::vector<std::string> with_memory_limit(unsigned mebibytes, const std::vector<std::string>& argv);
 
