@@ -40,9 +40,16 @@ void PrintTo(const Checker& checker, std::ostream* os) { *os << checker.name; }
 
 bool is_scorer(const Checker& checker) { return checker.path == std::string(SCORER); }
 
-// Standard error when the record at `record_path` is refused.
-std::string refused_err(const Checker& checker, const std::string& record_path) {
+// Standard error when the record at `record_path` cannot be opened: scorer
+// does not react, a comparator names the path.
+std::string unopened_err(const Checker& checker, const std::string& record_path) {
   return is_scorer(checker) ? "" : "Can not open " + record_path + "!\n";
+}
+
+// Standard error when the record at `record_path` is refused for `rule`:
+// one more line, which says why.
+std::string refused_err(const Checker& checker, const std::string& record_path, const std::string& rule) {
+  return unopened_err(checker, record_path) + "Refused eval record " + record_path + ": " + rule + "\n";
 }
 
 std::string checker_name(const testing::TestParamInfo<Checker>& info) { return info.param.name; }
@@ -89,10 +96,10 @@ class Record : public testing::TestWithParam<Checker> {
     EXPECT_EQ(sandbox.record(), "");
   }
 
-  void expect_refused(const ProcessResult& run, const std::string& record_left) const {
+  void expect_refused(const ProcessResult& run, const std::string& record_left, const std::string& rule) const {
     EXPECT_EQ(run.exit_code, checker.failed_status);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
+    EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path(), rule));
     EXPECT_EQ(read_file(sandbox.record_path()), record_left);
   }
 
@@ -120,12 +127,13 @@ TEST_P(Record, CutShortByAFileSizeLimitIsEmptied) {
   // Cut in the score line, where a part of "10" reads as a score of 1.
   for (const std::size_t limit : {whole - 2, std::size_t{0}}) {
     SCOPED_TRACE(limit);
+    unlink(sandbox.record_path().c_str());
     write_file(sandbox.record_path(), stale_record);
     const FileSizeLimit file_size_limit(limit);
     expect_failed_with_empty_record(sandbox.run(scratch.right_check(checker)));
     if (cannot_run_as_nobody(checker.path).empty()) {
       write_file(sandbox.record_path(), stale_record);
-      chmod(sandbox.record_path().c_str(), 0666);
+      chown(sandbox.record_path().c_str(), kNobody, kNobody);
       expect_failed_with_empty_record(sandbox.run(as_nobody(scratch.right_check(checker))));
     }
   }
@@ -149,14 +157,14 @@ TEST_P(Record, InAFullTmpIsEmptied) {
 // ---- A record path that is not this check's to write is refused.
 
 TEST_P(Record, AFifoWithoutReaderIsRefusedAtOnce) {
-  ASSERT_EQ(mkfifo(sandbox.record_path().c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo(sandbox.record_path().c_str(), 0600), 0);
   const ProcessResult run = sandbox.run(scratch.right_check(checker), {}, 10);
   EXPECT_EQ(run.exit_code, checker.failed_status);
-  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
+  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path(), "it is a FIFO without a reader"));
 }
 
 TEST_P(Record, AFifoWithAReaderGetsTheWholeRecord) {
-  ASSERT_EQ(mkfifo(sandbox.record_path().c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo(sandbox.record_path().c_str(), 0600), 0);
   const int reader = open(sandbox.record_path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   const ProcessResult run = sandbox.run(scratch.right_check(checker), {}, 10);
@@ -198,7 +206,8 @@ TEST_P(Record, ASymlinkIsFollowedOnlyWhenItsOwnerIsTrusted) {
       EXPECT_EQ(run.exit_code, checker.right_status);
       EXPECT_EQ(read_file(target), checker.right_record);
     } else {
-      expect_refused(run, "a file of its owner\n");
+      expect_refused(run, "a file of its owner\n",
+                     sandbox.record_path() + " is a symlink of another user (uid " + std::to_string(link.link_owner) + ")");
     }
   }
 }
@@ -207,7 +216,8 @@ TEST_P(Record, OfAnotherUserIsRefusedAndKeepsItsContent) {
   if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
   write_file(sandbox.record_path(), stale_record);
   chmod(sandbox.record_path().c_str(), 0644);
-  expect_refused(sandbox.run(as_nobody(scratch.right_check(checker))), stale_record);
+  expect_refused(sandbox.run(as_nobody(scratch.right_check(checker))), stale_record,
+                 "it cannot be opened for writing: Permission denied");
 }
 
 // Another user plants an empty record of their own before the check, then
@@ -237,7 +247,8 @@ TEST_P(Record, PlantedByAnotherUserIsRefusedSoNoVerdictCanBeForged) {
     planting.insert(planting.begin() + 3, forgery.mode);
     ASSERT_EQ(sandbox.run(as_user(forgery.planter, planting)).exit_code, 0);
     const std::vector<std::string> check = scratch.right_check(checker);
-    expect_refused(sandbox.run(forgery.check_as_nobody ? as_nobody(check) : check), "");
+    expect_refused(sandbox.run(forgery.check_as_nobody ? as_nobody(check) : check), "",
+                   "it is a file of another user (uid " + std::to_string(forgery.planter) + ")");
     ASSERT_EQ(sandbox.run(as_user(forgery.planter, rewrite)).exit_code, 0);
     EXPECT_EQ(sandbox.record(), "ok forged\n10\n");  // the planter's own words, under a refused check
   }
@@ -288,7 +299,7 @@ TEST_P(Record, ReCreatedInARaceIsNeverForged) {
 TEST_P(Record, WithASecondNameIsRefused) {
   const std::string other_name = scratch.dir.write("other name", "a file kept under another name\n");
   ASSERT_EQ(link(other_name.c_str(), sandbox.record_path().c_str()), 0);
-  expect_refused(sandbox.run(scratch.right_check(checker)), "a file kept under another name\n");
+  expect_refused(sandbox.run(scratch.right_check(checker)), "a file kept under another name\n", "it has 2 names");
   EXPECT_EQ(read_file(other_name), "a file kept under another name\n");
 }
 
@@ -300,12 +311,12 @@ TEST_P(Record, InAReadOnlyTmpIsRefusedWhenStale) {
   write_file(sandbox.record_path(), stale_record);
   ProcessResult run = sandbox.run_with_read_only_tmp(scratch.right_check(checker));
   EXPECT_EQ(run.exit_code, checker.failed_status);
-  EXPECT_EQ(run.err, refused_err(checker, kEvalRecord));
+  EXPECT_EQ(run.err, refused_err(checker, kEvalRecord, "it cannot be opened for writing: Read-only file system"));
   EXPECT_EQ(sandbox.record(), stale_record);
   ASSERT_EQ(unlink(sandbox.record_path().c_str()), 0);
   run = sandbox.run_with_read_only_tmp(scratch.right_check(checker));
   EXPECT_EQ(run.exit_code, is_scorer(checker) ? checker.right_status : 0);
-  EXPECT_EQ(run.err, refused_err(checker, kEvalRecord));
+  EXPECT_EQ(run.err, unopened_err(checker, kEvalRecord));
   EXPECT_FALSE(sandbox.record_exists());
 }
 
@@ -318,13 +329,13 @@ TEST_P(Record, ThatCannotBeCreatedKeepsTheOutcome) {
   chmod(tmp.c_str(), 0755);
   ProcessResult run = sandbox.run(as_nobody(scratch.right_check(checker)));
   EXPECT_EQ(run.exit_code, status_without_record);
-  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
+  EXPECT_EQ(run.err, unopened_err(checker, sandbox.record_path()));
   EXPECT_FALSE(sandbox.record_exists());
   chmod(tmp.c_str(), 01777);
   ASSERT_EQ(mkdir(sandbox.record_path().c_str(), 0777), 0);
   run = sandbox.run(scratch.right_check(checker));
   EXPECT_EQ(run.exit_code, status_without_record);
-  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
+  EXPECT_EQ(run.err, unopened_err(checker, sandbox.record_path()));
 }
 
 // ---- The judge chooses the record's path with EVAL_RECORD.
@@ -363,7 +374,7 @@ TEST_P(Record, OnTheDefaultPathNamesIt) {
   if (!CheckerSandbox::is_private()) GTEST_SKIP() << CheckerSandbox::why_shared();
   ASSERT_EQ(mkdir(sandbox.record_path().c_str(), 0755), 0);
   const ProcessResult run = sandbox.run_on_default_path(scratch.right_check(checker));
-  EXPECT_EQ(run.err, refused_err(checker, kEvalRecord));
+  EXPECT_EQ(run.err, unopened_err(checker, kEvalRecord));
 }
 
 TEST_P(Record, MessagesNameThePathInUse) {
@@ -467,7 +478,8 @@ TEST(Records, LockedForLongerAreRefusedByEveryChecker) {
   for (const Checker& checker : checkers) {
     SCOPED_TRACE(checker.name);
     EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".status"), std::to_string(checker.failed_status) + "\n");
-    EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".err"), refused_err(checker, sandbox.record_path()));
+    EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".err"),
+              refused_err(checker, sandbox.record_path(), "it is still locked by another check after 2 seconds"));
   }
   EXPECT_EQ(read_file(sandbox.record_path()), stale_record);
 }
