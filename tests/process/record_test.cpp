@@ -416,6 +416,158 @@ TEST_P(Record, ClosedStandardStreamsChangeNothing) {
   }
 }
 
+// ---- Another local user against a judge run as root: no verdict forged,
+// redirected or lost, and a refusal that says why.
+
+// `argv` run by /bin/sh after the shell commands `before`.
+std::vector<std::string> after_shell(const std::string& before, const std::vector<std::string>& argv) {
+  std::vector<std::string> full{"/bin/sh", "-c", before + " && exec \"$@\"", "sh"};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return full;
+}
+
+// A FIFO that nobody plants and reads from: the record must not go into it.
+TEST_P(Record, AFifoOfAnotherUserWithAReaderIsRefused) {
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(sandbox.run(as_nobody({"/bin/sh", "-c", "mkfifo -m 0666 \"$EVAL_RECORD\""})).exit_code, 0);
+  const int reader = open(sandbox.record_path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const ProcessResult run = sandbox.run(scratch.right_check(checker), {}, 10);
+  char received[256];
+  const ssize_t n = read(reader, received, sizeof received);
+  close(reader);
+  EXPECT_EQ(run.exit_code, checker.failed_status);
+  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path(), "it is a FIFO of another user (uid 65534)"));
+  EXPECT_LE(n, 0) << std::string(received, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+// Nobody's directory in the record's place: a refusal, never a silent
+// success without a record.
+TEST_P(Record, ADirectoryOfAnotherUserIsRefused) {
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(sandbox.run(as_nobody({"/bin/sh", "-c", "mkdir \"$EVAL_RECORD\""})).exit_code, 0);
+  const ProcessResult run = sandbox.run(scratch.right_check(checker));
+  EXPECT_EQ(run.exit_code, checker.failed_status);
+  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path(), "it is a directory of another user (uid 65534)"));
+}
+
+// A judge with umask 000 still makes a record that only it can write.
+TEST_P(Record, IsMadeWithMode0644WhateverTheUmask) {
+  for (const char* umask : {"000", "022", "077"}) {
+    SCOPED_TRACE(umask);
+    unlink(sandbox.record_path().c_str());
+    expect_right(sandbox.run(after_shell(std::string("umask ") + umask, scratch.right_check(checker))));
+    struct stat st;
+    ASSERT_EQ(stat(sandbox.record_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+  }
+  if (!cannot_run_as_nobody(checker.path).empty()) return;
+  const ProcessResult rewrite = sandbox.run(as_nobody({"/bin/sh", "-c", "printf 'ok forged\\n10\\n' >\"$EVAL_RECORD\""}));
+  EXPECT_NE(rewrite.exit_code, 0);
+  EXPECT_EQ(sandbox.record(), checker.right_record);
+}
+
+// Where EVAL_RECORD leads through a directory that nobody controls, every
+// record is refused, whatever nobody planted there, and the file planted
+// survives the check as it was.
+struct ForeignPlace {
+  const char* name;
+  const char* setup;    // run as root by /bin/sh in the test's directory, $1 that directory
+  const char* plant;    // run as nobody, $1 the record's path; empty for nothing planted
+  const char* record;   // the record's path below the test's directory
+  const char* broken;   // the rule, after the test's directory
+};
+
+const ForeignPlace foreign_places[] = {
+    {"DirectoryAnyoneCanWrite", "mkdir -m 0777 open && chmod 0777 open", "", "open/record",
+     "open is writable by group or others and not sticky"},
+    {"DirectoryAnyoneCanWriteWithAPlantedFile", "mkdir open && chmod 0777 open", ": >\"$1\"", "open/record",
+     "open is writable by group or others and not sticky"},
+    {"StickyDirectoryOfAnotherUser", "mkdir sticky && chmod 1777 sticky && chown 65534:65534 sticky", ": >\"$1\"",
+     "sticky/record", "sticky is owned by another user (uid 65534)"},
+    {"SymlinkedDirectoryOfAnotherUser", "mkdir target && ln -s target link && chown -h 65534:65534 link", "",
+     "link/record", "link is a symlink of another user (uid 65534)"},
+    {"PlantedSymlinkToARootFile", "mkdir open && chmod 0777 open && echo root >rootfile",
+     "ln -s \"${1%/open/record}/rootfile\" \"$1\"", "open/record", "open is writable by group or others and not sticky"},
+};
+
+TEST_P(Record, LedThroughAPlaceAnotherUserControlsIsRefused) {
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
+  for (const ForeignPlace& place : foreign_places) {
+    SCOPED_TRACE(place.name);
+    const TempDir base;
+    chmod(base.path("").c_str(), 0755);
+    ASSERT_EQ(run_process({"/bin/sh", "-c", std::string("cd \"$1\" && ") + place.setup, "sh", base.path("")}).exit_code, 0);
+    const std::string record = base.path(place.record);
+    if (place.plant[0] != '\0') {
+      ASSERT_EQ(run_process(as_nobody({"/bin/sh", "-c", place.plant, "sh", record})).exit_code, 0);
+    }
+    const std::string left = read_file(record);
+    const ProcessResult run = run_process(scratch.right_check(checker), {}, 60, {record, {}, false});
+    EXPECT_EQ(run.exit_code, checker.failed_status);
+    EXPECT_EQ(run.err, refused_err(checker, record, base.path(place.broken)));
+    EXPECT_EQ(read_file(record), left);
+    EXPECT_EQ(read_file(base.path("rootfile")), file_exists(base.path("rootfile")) ? "root\n" : "");
+  }
+}
+
+// As the quick start does it in another user's clone: a relative record
+// under a working folder of that user.
+TEST_P(Record, RelativeUnderAWorkingFolderOfAnotherUserIsRefused) {
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
+  const TempDir base;
+  chmod(base.path("").c_str(), 0755);
+  const std::string clone = base.path("clone");
+  ASSERT_EQ(mkdir(clone.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((clone + "/build").c_str(), 0755), 0);
+  ASSERT_EQ(chown(clone.c_str(), kNobody, kNobody), 0);
+  std::vector<std::string> in_build{"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", clone + "/build"};
+  const std::vector<std::string> check = scratch.right_check(checker);
+  in_build.insert(in_build.end(), check.begin(), check.end());
+  const ProcessResult run = run_process(in_build, {}, 60, {"build/record", {}, false});
+  EXPECT_EQ(run.exit_code, checker.failed_status);
+  EXPECT_EQ(run.err, refused_err(checker, "build/record", clone + " is owned by another user (uid 65534)"));
+  EXPECT_FALSE(file_exists(clone + "/build/build/record"));
+}
+
+// /tmp itself, root's and sticky, stays a place for records.
+TEST_P(Record, DirectlyInTmpIsWritten) {
+  const std::string record = "/tmp/kit-record-test-" + std::to_string(getpid()) + "-" + checker.name;
+  unlink(record.c_str());
+  const ProcessResult run = run_process(scratch.right_check(checker), {}, 60, {record, {}, false});
+  EXPECT_EQ(run.exit_code, checker.right_status);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(read_file(record), checker.right_record);
+  unlink(record.c_str());
+}
+
+// Too few open files for the check: whichever file the limit hits, the
+// check fails as the judge's, and never reads the contestant's output as
+// missing.
+TEST_P(Record, TooFewOpenFilesAreTheJudgesFailure) {
+  bool limit_reported = false;
+  for (int files = 3; files <= 8; ++files) {
+    SCOPED_TRACE(files);
+    unlink(sandbox.record_path().c_str());
+    const ProcessResult run = sandbox.run(after_shell("ulimit -n " + std::to_string(files), scratch.right_check(checker)));
+    const std::string record = sandbox.record_exists() ? sandbox.record() : "";
+    EXPECT_EQ(record.find("File not found"), std::string::npos) << record;
+    EXPECT_EQ(record.find("Can not open player's output file!"), std::string::npos) << record;
+    if (run.exit_code == checker.right_status && record == checker.right_record) continue;
+    EXPECT_EQ(run.exit_code, checker.failed_status) << record << run.err;
+    if (is_scorer(checker) && record.rfind("FAIL Can not open \"", 0) == 0) {
+      EXPECT_NE(record.find("\": Too many open files\n"), std::string::npos) << record;
+      limit_reported = true;
+    }
+    if (!is_scorer(checker) && run.err.find(": Too many open files (a limit of the checker's process: no verdict)\n") !=
+                                   std::string::npos) {
+      EXPECT_EQ(record, "");
+      limit_reported = true;
+    }
+  }
+  EXPECT_TRUE(limit_reported);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllCheckers, Record, testing::ValuesIn(checkers), checker_name);
 
 // ---- Two checks in one /tmp: every record is one check's whole record.

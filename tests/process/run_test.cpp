@@ -154,6 +154,17 @@ INSTANTIATE_TEST_SUITE_P(Table, RunLostOutput,
                                            LostOutput{"UsageError", ">/dev/full", "", 3, kUsage}),
                          [](const auto& info) { return info.param.name; });
 
+// A program file that the limit on open files keeps closed is the judge's
+// failure, never a missing program that faults as the contestant's.
+TEST(Run, TooFewOpenFilesForTheProgramFileAreAFailure) {
+  TempDir dir;
+  const std::string program = dir.write("prog.txt", "putc @ 65" + kHalt);
+  const ProcessResult r = run_process({"/bin/sh", "-c", "ulimit -n 3 && exec \"$@\"", "sh", RUN, program});
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "FAIL Can not open \"" + program + "\": Too many open files\n");
+}
+
 // The other standard streams closed: input reads as empty, the verdict line
 // goes nowhere, and nothing else changes.
 TEST(Run, ClosedInputAndErrorStreamsChangeNothing) {
