@@ -7,7 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "file_reading.h"
 #include "source_map.h"
+
+// The most a source or a map that the setter's tools read may be: many times
+// what a program of 10000 instructions needs, with every line commented.
+inline constexpr FileCap kSetterFileCap{std::size_t{16} << 20, "the most a source or a map may be"};
 
 struct AssemblyResult {
   bool ok;                   // no errors

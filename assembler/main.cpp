@@ -4,24 +4,41 @@
 // the program and the map are written whole or not at all.
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "assembler.h"
-#include "output_files.h"
-#include "text_file.h"
+#include "command_line.h"
+#include "file_reading.h"
+#include "file_writing.h"
 
+namespace assemble_tool {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: assemble [-o OUTPUT] [--map MAP] SOURCE\n"
-    "       assemble --lint SOURCE\n";
 
 // Exit statuses: the source is fine, it has errors (or warnings with --lint),
 // the command line or a file is unusable.
 constexpr int kClean = 0;
 constexpr int kFaulty = 1;
 constexpr int kTrouble = 2;
+
+enum OptionId { kOutput, kMap, kLint };
+
+constexpr command_line::Option kOptions[] = {
+    {kOutput, nullptr, 'o', "OUTPUT", "write the program text to OUTPUT (- is standard output, the default)"},
+    {kMap, "map", '\0', "MAP", "write the map of the program to MAP as well"},
+    {kLint, "lint", '\0', nullptr, "write no program: warn of what will certainly fault or can never run"},
+};
+
+constexpr command_line::Tool kTool{
+    "assemble",
+    "usage: assemble [-o OUTPUT] [--map MAP] SOURCE\n"
+    "       assemble --lint SOURCE\n",
+    kOptions,
+    "- as SOURCE is standard input\n",
+    kTrouble,
+    kTrouble};
+
+// The name by which diagnostics and the map call a source read from standard input.
+constexpr const char* kStandardInputName = "<stdin>";
 
 struct Options {
   bool lint = false;
@@ -30,60 +47,60 @@ struct Options {
   std::string map;
 };
 
-int usage() {
-  std::fputs(kUsage, stderr);
-  return kTrouble;
-}
-
 // Every message goes out whole, whatever bytes it holds.
 void write_error(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 int trouble(const std::string& failure) {
-  write_error("assemble: " + failure + "\n");
+  write_error(std::string(kTool.name) + ": " + failure + "\n");
   return kTrouble;
 }
 
-// False on a command line that is not one of the usage's forms.
-bool parse_arguments(int argc, char* argv[], Options& options) {
+// The options read, or a message when the command line is not one of the
+// usage's forms.
+std::string take_arguments(const command_line::Arguments& arguments, Options& options) {
   bool has_output = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (a == "--lint") {
+  for (const command_line::Given& given : arguments.options) {
+    if (given.option->id == kLint) {
       options.lint = true;
-    } else if ((a == "-o" || a == "--map") && i + 1 < argc) {
-      (a == "-o" ? options.output : options.map) = argv[++i];
-      has_output = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return false;
-    } else if (options.source.empty()) {
-      options.source = argv[i];
     } else {
-      return false;
+      (given.option->id == kOutput ? options.output : options.map) = given.value;
+      has_output = true;
     }
   }
-  return !options.source.empty() && !(options.lint && has_output);
+  if (arguments.operands.size() != 1) return "one SOURCE expected";
+  if (options.lint && has_output) return "--lint writes no program: not with -o or --map";
+  options.source = arguments.operands[0];
+  return "";
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  std::string failure;
-  if (argc == 2 && std::string_view(argv[1]) == "--help")
-    return write_standard_output(kUsage, failure) ? kClean : trouble(failure);
-  Options options;
-  if (!parse_arguments(argc, argv, options)) return usage();
-  std::string source;
-  if (!read_text_file(options.source, source, failure)) return trouble(failure);
-
+int assemble_source(const Options& options) {
+  std::string source, failure;
+  if (!read_whole_file(command_line::path_to_read(options.source), kSetterFileCap, source, failure))
+    return trouble(failure);
+  const std::string name = options.source == "-" ? kStandardInputName : options.source;
   if (options.lint) {
-    const LintResult result = lint(options.source, source);
+    const LintResult result = lint(name, source);
     write_error(result.diagnostics);
     return result.clean ? kClean : kFaulty;
   }
-  const AssemblyResult result = assemble(options.source, source, !options.map.empty());
+  const AssemblyResult result = assemble(name, source, !options.map.empty());
   write_error(result.diagnostics);
   if (!result.ok) return kFaulty;
-  std::vector<OutputFile> outputs{{options.output, result.machine_text}};
+  std::vector<WholeFile> outputs{{options.output, result.machine_text}};
   if (!options.map.empty()) outputs.push_back({options.map, result.map_text});
-  return write_outputs(outputs, failure) ? kClean : trouble(failure);
+  return write_files_whole(outputs, "assemble", failure) ? kClean : trouble(failure);
+}
+
+}  // namespace
+}  // namespace assemble_tool
+
+int main(int argc, char* argv[]) {
+  using namespace assemble_tool;
+  int status = kTrouble;
+  const auto arguments = command_line::read_command_line(kTool, argc, argv, status);
+  if (!arguments) return status;
+  Options options;
+  const std::string malformed = take_arguments(*arguments, options);
+  if (!malformed.empty()) return command_line::usage_error(kTool, malformed);
+  return assemble_source(options);
 }

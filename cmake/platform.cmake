@@ -10,8 +10,8 @@ include(CheckCXXSourceCompiles)
 check_symbol_exists(MADV_HUGEPAGE sys/mman.h KIT_HAVE_MADV_HUGEPAGE)
 # A hint that input files are read front to back (absent on macOS).
 check_symbol_exists(POSIX_FADV_SEQUENTIAL fcntl.h KIT_HAVE_POSIX_FADVISE)
-# A pipe closed on exec in one call (not on macOS); without it taskcheck
-# sets the flag after pipe.
+# A pipe closed on exec in one call (not on macOS); without it taskcheck and
+# base's child processes set the flag after pipe.
 set(CMAKE_REQUIRED_DEFINITIONS -D_GNU_SOURCE)
 check_symbol_exists(pipe2 unistd.h KIT_HAVE_PIPE2)
 unset(CMAKE_REQUIRED_DEFINITIONS)

@@ -33,7 +33,7 @@ void check_arguments(int argc) {
   if (argc == 4) return;
   static const char usage[] = "Usage: tavro_e <in> <out> <ans>\n";
   std::fwrite(usage, 1, sizeof usage - 1, stderr);
-  output("Invalid Call!", 0);
+  output(comparator_message::invalid_call, 0);
 }
 
 void open_files(const char* output_path, const char* answer_path, const char* record_path) {
@@ -42,29 +42,28 @@ void open_files(const char* output_path, const char* answer_path, const char* re
   if (fpeval < 0) {
     std::fprintf(stderr, "Can not open %s!\n", record_path);
     if (record.refused) std::fprintf(stderr, "%s\n", record.why.c_str());
-    output("Can not open eval record file!", 0);
+    output(comparator_message::no_record, 0);
   }
-  if (!open_reader(fpout, output_path)) fail_to_open(output_path, "Can not open player's output file!");
-  if (!open_reader(fpans, answer_path)) fail_to_open(answer_path, "Can not open standard answer!");
+  if (!open_reader(fpout, output_path)) fail_to_open(output_path, comparator_message::no_output);
+  if (!open_reader(fpans, answer_path)) fail_to_open(answer_path, comparator_message::no_answer);
 }
 
 void output(const char* message, int score) {
   bool recorded = message != nullptr;
-  if (fpeval >= 0 && message == nullptr) close_eval_record(fpeval, false);
-  if (fpeval >= 0 && message != nullptr) {
+  if (fpeval >= 0) {
     char record[256];
-    const int length = std::snprintf(record, sizeof record, "%s\n%d\n", message, score);
+    const int length = message == nullptr ? -1 : std::snprintf(record, sizeof record, "%s\n%d\n", message, score);
     const bool written = length > 0 && static_cast<std::size_t>(length) < sizeof record &&
                          write_eval_record(fpeval, record, static_cast<std::size_t>(length));
     recorded = close_eval_record(fpeval, written);
   }
   // A verdict that did not reach the record whole is no right answer.
-  std::exit(score != 0 && recorded ? 1 : 0);
+  std::exit(score != 0 && recorded ? kComparatorScoredExit : kComparatorUnscoredExit);
 }
 
 void output_verdict(RuleVerdict verdict, const char* right_message) {
-  if (verdict == RuleVerdict::right) output(right_message, 10);
-  output("Wrong Answer", 0);
+  if (verdict == RuleVerdict::right) output(right_message, kRecordFullMarks);
+  output(comparator_message::wrong, 0);
 }
 
 void compare(int argc, char** argv, Rule rule, const char* right_message) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "eval_format.h"
 #include "eval_record.h"
 #include "reader.h"
 #include "rules.h"
@@ -9,8 +10,8 @@
 // The frame every comparator shares: the command line, the eval record, the
 // two files to compare, and the one way out.
 
-inline constexpr const char* text_right_message = "Right Output!!!";
-inline constexpr const char* integer_right_message = "Right output!!!";
+inline constexpr const char* text_right_message = comparator_message::text_right;
+inline constexpr const char* integer_right_message = comparator_message::integer_right;
 
 extern Reader fpout;  // the contestant's output
 extern Reader fpans;  // the expected answer

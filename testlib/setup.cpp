@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "eval_format.h"
 #include "testlib.h"
 #include "testlib_detail.h"
 
@@ -32,8 +34,9 @@ void registerTestlibCmd(int argc, char* argv[]) {
   if (asks_for_help(argc, argv)) {
     write_help();
     // A checker must end with a verdict, and help is none.
-    std::fputs("FAIL Checker must end with quit or quitf call.\n", stderr);
-    std::exit(3);
+    const std::string line = record_message_line(RecordVerdict::fail, "Checker must end with quit or quitf call.");
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::exit(kFailExitStatus);
   }
   if (argc < 4 || argc > 6) quitf(_fail, "%s%s%s", kUsagePrefix, kCheckerArguments, kHelpHint);
   if (argc == 6 && !is_appes_flag(argv[5])) quitf(_fail, "%s%s", kUsagePrefix, kCheckerArguments);
@@ -50,7 +53,7 @@ void registerInteraction(int argc, char* argv[]) {
   run_mode = RunMode::interaction;
   if (asks_for_help(argc, argv)) {
     write_help();
-    std::exit(3);
+    std::exit(kFailExitStatus);
   }
   if (argc < 3 || argc > 6)
     quitf(_fail, "%s<input-file> <output-file> [<answer-file> [<report-file> [<-appes>]]]%s", kUsagePrefix, kHelpHint);

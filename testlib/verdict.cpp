@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eval_format.h"
 #include "quick_exit.h"
 #include "testlib.h"
 #include "testlib_detail.h"
@@ -22,28 +23,27 @@ namespace {
 constexpr std::size_t kMessageBytes = 1023;
 
 struct Outcome {
-  const char* prefix;
-  int exit_code;
+  RecordVerdict verdict;  // its prefix and exit status are the record's
   const char* report_name;
 };
 
 Outcome outcome_of(TResult result) {
   switch (result) {
     case _ok:
-      return {"ok ", 0, "accepted"};
+      return {RecordVerdict::ok, "accepted"};
     case _wa:
-      return {"wrong answer ", 1, "wrong-answer"};
+      return {RecordVerdict::wrong_answer, "wrong-answer"};
     case _pe:
     case _dirt:
-      return {"wrong output format ", 2, "presentation-error"};
+      return {RecordVerdict::wrong_output_format, "presentation-error"};
     case _points:
-      return {"points ", 0, "points"};
+      return {RecordVerdict::points, "points"};
     case _unexpected_eof:
-      return {"wrong output format ", 2, "unexpected-eof"};
+      return {RecordVerdict::wrong_output_format, "unexpected-eof"};
     case _fail:
       break;
   }
-  return {"FAIL ", 3, "fail"};
+  return {RecordVerdict::fail, "fail"};
 }
 
 std::string xml_escaped(const std::string& text) {
@@ -99,22 +99,22 @@ bool looking_for_extra_output = false;
 // routines for a quick exit do, and a checker may close its files there.
 [[noreturn]] void fail_without_score() {
   std::fflush(stderr);
-  kit_quick_exit(3);
+  kit_quick_exit(kFailExitStatus);
 }
 
 [[noreturn]] void report_and_exit(const Verdict& verdict) {
   if (report_path.empty()) {
-    write_stderr(outcome_of(verdict.result).prefix + verdict.message + "\n");
+    write_stderr(record_message_line(outcome_of(verdict.result).verdict, verdict.message) + "\n");
   } else if (write_report(verdict)) {
-    write_stderr("\nSee file to check exit message\n");
+    write_stderr(std::string("\n") + kSeeReportFile + "\n");
   } else {
-    write_stderr("FAIL Can not write to the result file\n");
+    write_stderr(record_message_line(RecordVerdict::fail, "Can not write to the result file") + "\n");
     fail_without_score();
   }
   // A read error found by the look for extra output: the score set for
   // another verdict must not follow it.
   if (looking_for_extra_output) fail_without_score();
-  std::exit(outcome_of(verdict.result).exit_code);
+  std::exit(verdict_exit_status(outcome_of(verdict.result).verdict));
 }
 
 VerdictHandler verdict_handler = report_and_exit;
@@ -170,6 +170,6 @@ void quitp(double points, const char* format, ...) {
   raise_verdict(_points, message.empty() ? text : text + " " + message, text);
 }
 
-const char* verdict_prefix(TResult result) { return outcome_of(result).prefix; }
+const char* verdict_prefix(TResult result) { return verdict_prefix_text(outcome_of(result).verdict); }
 
-int verdict_exit_code(TResult result) { return outcome_of(result).exit_code; }
+int verdict_exit_code(TResult result) { return verdict_exit_status(outcome_of(result).verdict); }

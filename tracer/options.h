@@ -6,11 +6,15 @@
 #include <string>
 
 #include "addressing.h"
+#include "command_line.h"
 
 enum class RunAs { run, scorer };
 
+// The files are paths to open: a "-" given for one that is read has become
+// standard input's path, one given for --input or --output the console (an
+// empty name).
 struct Options {
-  bool help = false;  // --help: nothing else is read
+  command_line::Request request = command_line::Request::run;  // --help or --version: nothing else is read
   RunAs mode = RunAs::run;
   std::string program;            // as run: the program file; as scorer: the test's input file
   std::string contestant_output;  // as scorer: the machine's input
@@ -26,8 +30,14 @@ struct Options {
   std::optional<StopRef> stop;
 };
 
-// Reads the command line; a malformed one throws a TracerError that asks for
-// the usage text.
-Options parse_options(int argc, char* argv[]);
+namespace trace_tool {
 
-const char* usage_text();
+// The tracer's name, usage, options and exit statuses for the messages,
+// --help and --version.
+extern const command_line::Tool kTool;
+
+// Reads the command line; a malformed one throws a TracerError, which asks
+// for the usage text when the words themselves do not fit it.
+Options parse_options(int argc, const char* const argv[]);
+
+}  // namespace trace_tool

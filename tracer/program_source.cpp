@@ -8,9 +8,9 @@
 
 #include "assembler.h"
 #include "content_hash.h"
+#include "file_reading.h"
 #include "instruction_set.h"
 #include "program.h"
-#include "text_file.h"
 #include "tracer_error.h"
 
 namespace {
@@ -37,7 +37,7 @@ std::vector<std::string> source_lines(std::string_view text) {
 // The file's text, or a TracerError saying why it cannot be had.
 std::string text_of(const std::string& path) {
   std::string text, failure;
-  if (!read_text_file(path, text, failure)) throw TracerError(failure);
+  if (!read_whole_file(path, kSetterFileCap, text, failure)) throw TracerError(failure);
   return text;
 }
 
@@ -53,9 +53,9 @@ std::size_t last_line_shown(const SourceMap& map) {
 // that records the source's hash needs it whole; of any other, only the lines
 // up to the last one the map refers to are read.
 std::vector<std::string> read_source_lines(const std::string& path, const SourceMap& map) {
-  if (map.source_hash.empty()) return source_lines(read_first_lines(path, last_line_shown(map)));
+  if (map.source_hash.empty()) return source_lines(read_first_lines(path, last_line_shown(map), kSetterFileCap.bytes));
   std::string text, failure;
-  if (!read_text_file(path, text, failure)) return {};
+  if (!read_whole_file(path, kSetterFileCap, text, failure)) return {};
   if (content_hash(text) != map.source_hash)
     std::fprintf(stderr,
                  "warning: %s has changed since the map was made: the source lines shown may not be the "

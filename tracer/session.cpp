@@ -9,6 +9,7 @@
 
 #include "check.h"
 #include "console_io.h"
+#include "file_reading.h"
 #include "finish.h"
 #include "parser.h"
 #include "program.h"
@@ -16,23 +17,28 @@
 #include "shown_scorer_io.h"
 #include "step_trace.h"
 #include "testlib.h"
-#include "text_file.h"
 #include "tracer_error.h"
 
 namespace {
 
-// As run, with files in place of the console where they are given.
-void redirect_console(const Options& options) {
+// As run, with files in place of the console where they are given: the
+// output at once, the input opened and returned, to be put in place of
+// standard input once the program (which may be standard input) is read.
+int open_console_files(const Options& options) {
   for (const auto& [what, file] : {std::pair{"input", &options.input_file}, std::pair{"output", &options.output_file}})
     if (!file->empty() && is_directory(*file))
       throw TracerError(std::string("the ") + what + " " + *file + " is a directory");
-  if (!options.input_file.empty()) {
-    const int fd = ::open(options.input_file.c_str(), O_RDONLY);
-    if (fd < 0 || ::dup2(fd, STDIN_FILENO) < 0) throw TracerError("cannot read the input " + options.input_file);
-    ::close(fd);
-  }
+  const int input = options.input_file.empty() ? -1 : ::open(options.input_file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (!options.input_file.empty() && input < 0) throw TracerError("cannot read the input " + options.input_file);
   if (!options.output_file.empty() && std::freopen(options.output_file.c_str(), "w", stdout) == nullptr)
     throw TracerError("cannot write the output " + options.output_file);
+  return input;
+}
+
+void use_as_standard_input(int input, const Options& options) {
+  if (input < 0) return;
+  if (::dup2(input, STDIN_FILENO) < 0) throw TracerError("cannot read the input " + options.input_file);
+  ::close(input);
 }
 
 // The first and the last instruction a place names, or a TracerError.
@@ -84,10 +90,11 @@ void register_as_judged(TraceRun& run, const Options& options, char* program_nam
     registerTestlibCmd(4, library_args);
     run.score_line_due = true;
   } else {
-    redirect_console(options);
+    const int input = open_console_files(options);
     char stdout_name[] = "stdout";
     char* library_args[] = {program_name, program_file.data(), stdout_name, nullptr};
     registerInteraction(3, library_args);
+    use_as_standard_input(input, options);
   }
 }
 

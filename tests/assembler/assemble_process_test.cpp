@@ -14,6 +14,14 @@ namespace {
 const std::string kSource = ".cell c\nloop: getc $ c\n== $ c @ 26 $ c\nif $ c @ -1\njmp @ loop\n";
 const std::string kProgram = "getc $ 0\n== $ 0 @ 26 $ 0\nif $ 0 @ -1\nif @ 1 @ 1\n";
 const std::string kUsage = "usage: assemble [-o OUTPUT] [--map MAP] SOURCE\n       assemble --lint SOURCE\n";
+const std::string kHelp = kUsage +
+                          "options:\n"
+                          "  -o OUTPUT  write the program text to OUTPUT (- is standard output, the default)\n"
+                          "  --map MAP  write the map of the program to MAP as well\n"
+                          "  --lint     write no program: warn of what will certainly fault or can never run\n"
+                          "  --help     write this help and exit\n"
+                          "  --version  write the version and exit\n"
+                          "- as SOURCE is standard input\n";
 
 struct Session {
   std::string name;
@@ -22,6 +30,7 @@ struct Session {
   int exit_code;
   std::string out;
   std::string err;
+  std::string input = {};  // standard input
 };
 
 void PrintTo(const Session& s, std::ostream* os) { *os << s.name; }
@@ -34,7 +43,7 @@ TEST_P(Sessions, WriteStreamsAndExit) {
   const std::string source = dir.write("src.asm", s.source);
   std::vector<std::string> argv{ASSEMBLE};
   for (const std::string& a : s.args) argv.push_back(a == "{src}" ? source : a);
-  const ProcessResult r = run_process(argv);
+  const ProcessResult r = run_process(argv, s.input);
   EXPECT_EQ(r.exit_code, s.exit_code);
   EXPECT_EQ(r.out, s.out);
   std::string err = r.err;
@@ -70,11 +79,33 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "{src}:1:1: error: unknown instruction 'bad\\0x'\nbad\\0x\n^\n"
                 "{src}:2:7: error: unknown name 'y'\njmp @ y\n      ^\n"},
-        Session{"Help", {"--help"}, "", 0, kUsage, ""}, Session{"NoSource", {}, "", 2, "", kUsage},
-        Session{"TwoSources", {"{src}", "{src}"}, kSource, 2, "", kUsage},
-        Session{"UnknownOption", {"-x", "{src}"}, kSource, 2, "", kUsage},
-        Session{"OutputWithoutFile", {"{src}", "-o"}, kSource, 2, "", kUsage},
-        Session{"LintWithOutput", {"--lint", "-o", "x", "{src}"}, kSource, 2, "", kUsage},
+        Session{"Help", {"--help"}, "", 0, kHelp, ""},
+        Session{"HelpAmongOtherWords", {"{src}", "--help", "--bogus"}, kSource, 0, kHelp, ""},
+        Session{"Version", {"--version"}, "", 0, "assemble " KIT_VERSION "\n", ""},
+        Session{"NoSource", {}, "", 2, "", "assemble: one SOURCE expected\n" + kUsage},
+        Session{"TwoSources", {"{src}", "{src}"}, kSource, 2, "", "assemble: one SOURCE expected\n" + kUsage},
+        Session{"UnknownOption", {"-x", "{src}"}, kSource, 2, "", "assemble: unknown option -x\n" + kUsage},
+        Session{"UnknownLongOption", {"{src}", "--fast"}, kSource, 2, "", "assemble: unknown option --fast\n" + kUsage},
+        Session{"OutputWithoutFile", {"{src}", "-o"}, kSource, 2, "", "assemble: -o needs a value\n" + kUsage},
+        Session{"MapWithoutFile", {"{src}", "--map"}, kSource, 2, "", "assemble: --map needs a value\n" + kUsage},
+        Session{"LintWithAValue", {"--lint=yes", "{src}"}, kSource, 2, "", "assemble: --lint takes no value\n" + kUsage},
+        Session{"LintWithOutput",
+                {"--lint", "-o", "x", "{src}"},
+                kSource,
+                2,
+                "",
+                "assemble: --lint writes no program: not with -o or --map\n" + kUsage},
+        // "-" is standard input as the source, and standard output as the output.
+        Session{"DashIsStandardInput", {"-o", "-", "-"}, "", 0, kProgram, "", kSource},
+        Session{"StandardInputInDiagnostics",
+                {"--lint", "-"},
+                "",
+                1,
+                "",
+                "<stdin>:1:7: error: unknown name 'x'\njmp @ x\n      ^\n",
+                "jmp @ x\n"},
+        Session{"AttachedShortValue", {"-o-", "{src}"}, kSource, 0, kProgram, ""},
+        Session{"DoubleDashEndsTheOptions", {"--", "-"}, "", 0, kProgram, "", kSource},
         Session{"MissingSource",
                 {"/nonexistent/src.asm"},
                 "",
@@ -170,10 +201,23 @@ TEST(Files, StandardOutputThatFailsReportsAndWritesNoMap) {
   }
 }
 
-TEST(Files, HelpReportsAFailedWrite) {
-  const ProcessResult r = run_process(with_redirections(">/dev/full", {ASSEMBLE, "--help"}));
-  EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.err, "assemble: cannot write standard output: No space left on device\n");
+TEST(Files, HelpAndVersionReportAFailedWrite) {
+  for (const std::string option : {"--help", "--version"}) {
+    const ProcessResult r = run_process(with_redirections(">/dev/full", {ASSEMBLE, option}));
+    EXPECT_EQ(r.exit_code, 2) << option;
+    EXPECT_EQ(r.err, "assemble: cannot write standard output: No space left on device\n") << option;
+  }
+}
+
+// A source read from standard input is named <stdin> in the map, as in the
+// diagnostics: no file of that name is to be read back.
+TEST(Files, MapOfStandardInput) {
+  TempDir dir;
+  const ProcessResult r =
+      run_process({ASSEMBLE, "--map=" + dir.path("m.map"), "-o" + dir.path("p.txt"), "-"}, kSource);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(read_file(dir.path("p.txt")), kProgram);
+  EXPECT_EQ(read_file(dir.path("m.map")).rfind("regmachine-map 2\nf\t<stdin>\ns\t", 0), 0u);
 }
 
 TEST(Files, AFullFileSystemLeavesTheOldProgramAndMapWhole) {

@@ -1,10 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #ifdef __linux__
@@ -14,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,16 +18,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "child_process.h"
+
 // POSIX leaves its declaration to the program.
 extern char** environ;
 
 namespace {
-
-// Both ends close on exec; the tests start children from one thread only.
-void make_pipe(int fds[2]) {
-  if (pipe(fds) != 0 || fcntl(fds[0], F_SETFD, FD_CLOEXEC) != 0 || fcntl(fds[1], F_SETFD, FD_CLOEXEC) != 0)
-    throw std::runtime_error("pipe failed");
-}
 
 // The entries of the real /tmp that the command line or the working directory
 // names: a build tree or test files kept under /tmp must stay where they are
@@ -55,8 +47,7 @@ struct PrivateTmp {
   std::vector<std::string> kept;  // entries of the real /tmp bound into it
 };
 
-// The test's environment with EVAL_RECORD as `place` says, built before the
-// fork so that the child only calls what is safe after it.
+// The test's environment with EVAL_RECORD as `place` says.
 std::vector<std::string> child_environment(const RecordPlace& place) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -65,13 +56,6 @@ std::vector<std::string> child_environment(const RecordPlace& place) {
   }
   if (place.eval_record && !place.eval_record->empty()) environment.push_back("EVAL_RECORD=" + *place.eval_record);
   return environment;
-}
-
-std::vector<char*> pointers_to(const std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 // Returns the step that failed, with errno set, or nullptr. Each kept entry is
@@ -100,99 +84,31 @@ const char* make_private_tmp(const PrivateTmp& tmp) {
 #endif
 }
 
-// Reports on `status` why the private /tmp could not be made; the pipe closes
-// unread on a successful exec.
-[[noreturn]] void exec_child(char* const* argv, char* const* environment, int in, int out, int err, int status,
-                             const PrivateTmp& tmp) {
-  if (!tmp.dir.empty()) {
-    if (const char* step = make_private_tmp(tmp)) {
-      const std::string why = std::string(step) + ": " + std::strerror(errno);
-      [[maybe_unused]] const ssize_t n = write(status, why.data(), why.size());
-      _exit(126);
-    }
-  }
-  dup2(in, STDIN_FILENO);
-  dup2(out, STDOUT_FILENO);
-  dup2(err, STDERR_FILENO);
-  execve(argv[0], argv, environment);
-  _exit(127);
-}
-
-std::string read_all(int fd) {
-  std::string text;
-  char chunk[4096];
-  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
-  close(fd);
-  return text;
-}
-
-// Feeds `input` to fd `in` and drains `out` and `err` until both close or the
-// deadline passes; returns false on timeout.
-bool pump(int in, const std::string& input, int out, int err, ProcessResult& result, int timeout_seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
-  std::size_t written = 0;
-  if (input.empty()) {
-    close(in);
-    in = -1;
-  }
-  char chunk[65536];
-  while (out >= 0 || err >= 0) {
-    pollfd fds[3] = {{out, POLLIN, 0}, {err, POLLIN, 0}, {in, POLLOUT, 0}};
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    if (poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].revents == 0) continue;
-      const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
-      if (n > 0) {
-        (i == 0 ? result.out : result.err).append(chunk, static_cast<std::size_t>(n));
-      } else {
-        close(fds[i].fd);
-        (i == 0 ? out : err) = -1;
-      }
-    }
-    if (in >= 0 && fds[2].revents != 0) {
-      const ssize_t n = (fds[2].revents & POLLOUT) ? write(in, input.data() + written, input.size() - written) : -1;
-      if (n > 0) written += static_cast<std::size_t>(n);
-      if (n <= 0 || written == input.size()) {
-        close(in);
-        in = -1;
-      }
-    }
-  }
-  if (in >= 0) close(in);
-  return true;
+// The child's set-up: the private /tmp, where one is asked for.
+const char* set_up_private_tmp(void* context) {
+  const PrivateTmp& tmp = *static_cast<const PrivateTmp*>(context);
+  return tmp.dir.empty() ? nullptr : make_private_tmp(tmp);
 }
 
 }  // namespace
 
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input, int timeout_seconds,
                           const RecordPlace& place) {
-  signal(SIGPIPE, SIG_IGN);
   const PrivateTmp tmp{place.private_tmp, place.read_only_tmp,
                        place.private_tmp.empty() ? std::vector<std::string>{} : tmp_entries_named(argv)};
-  const std::vector<std::string> environment = child_environment(place);
-  const std::vector<char*> argv_pointers = pointers_to(argv), environment_pointers = pointers_to(environment);
-  int in[2], out[2], err[2], status[2];
-  make_pipe(in);
-  make_pipe(out);
-  make_pipe(err);
-  make_pipe(status);
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) exec_child(argv_pointers.data(), environment_pointers.data(), in[0], out[1], err[1], status[1], tmp);
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  close(status[1]);
+  ChildOptions options;
+  options.environment = child_environment(place);
+  options.input = input;
+  options.timeout_ms = timeout_seconds * 1000;
+  options.set_up = set_up_private_tmp;
+  options.set_up_context = const_cast<PrivateTmp*>(&tmp);
+  const ChildResult child = run_program(argv, options);
+  if (child.fault == ChildFault::not_run) throw std::runtime_error(child.failure);
   ProcessResult result;
-  const bool finished = pump(in[1], input, out[0], err[0], result, timeout_seconds);
-  if (!finished) kill(pid, SIGKILL);
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  result.sandbox_error = read_all(status[0]);
-  if (finished && WIFEXITED(wait_status) && result.sandbox_error.empty()) result.exit_code = WEXITSTATUS(wait_status);
+  result.out = child.out;
+  result.err = child.err;
+  if (child.fault == ChildFault::set_up) result.sandbox_error = child.failure;
+  if (!child.timed_out && child.exited() && result.sandbox_error.empty()) result.exit_code = child.exit_code();
   return result;
 }
 

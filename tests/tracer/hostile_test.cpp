@@ -97,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
                    ">/dev/full",
                    kHalt,
                    4,
+                   "trace: cannot write standard output: No space left on device\n"},
+        LostOutput{"VersionLost",
+                   {"--version"},
+                   ">/dev/full",
+                   kHalt,
+                   4,
                    "trace: cannot write standard output: No space left on device\n"}),
     [](const auto& info) { return info.param.name; });
 

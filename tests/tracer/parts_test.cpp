@@ -26,7 +26,7 @@ Options parsed(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return parse_options(static_cast<int>(args.size()), argv.data());
+  return trace_tool::parse_options(static_cast<int>(args.size()), argv.data());
 }
 
 TEST(Options, ReadWhatTheyAskFor) {
@@ -64,7 +64,21 @@ TEST(Options, ReadWhatTheyAskFor) {
   EXPECT_EQ(open.only->first->number, 3);
   EXPECT_FALSE(open.only->last);
   // --help ends the reading: what follows it is not judged.
-  EXPECT_TRUE(parsed({"--help", "--bogus"}).help);
+  EXPECT_EQ(parsed({"--help", "--bogus"}).request, command_line::Request::help);
+  EXPECT_EQ(parsed({"--version", "--bogus"}).request, command_line::Request::version);
+
+  // "-" is standard input where a file is read, the console for --input and --output.
+  const Options dash = parsed({"--scorer", "--map", "p.map", "in.txt", "-"});
+  EXPECT_EQ(dash.contestant_output, "/dev/stdin");
+  EXPECT_EQ(dash.answer, "-");
+  EXPECT_EQ(parsed({"--input", "in.txt", "-"}).program, "/dev/stdin");
+  const Options console = parsed({"--input=-", "--output", "-", "p.txt"});
+  EXPECT_EQ(console.input_file, "");
+  EXPECT_EQ(console.output_file, "");
+  // After --, a word that looks like an option is a file.
+  EXPECT_EQ(parsed({"--", "--asm"}).program, "--asm");
+  // The last of a repeated option wins.
+  EXPECT_EQ(parsed({"--limit=3", "--limit", "5", "p.txt"}).trace_limit, 5u);
 }
 
 struct Refusal {
@@ -73,9 +87,15 @@ struct Refusal {
   bool with_usage;
 };
 
+const std::string kTwice =
+    "standard input can be read once: - names it for two files (as run, the machine's input is standard input unless "
+    "--input names a file)";
+
 TEST(Options, RefuseAMalformedCommandLine) {
   const Refusal cases[] = {
-      {{"--limit"}, "--limit needs a value", false},
+      {{"--limit"}, "--limit needs a value", true},
+      {{"--limit=5", "--limit="}, "--limit takes a number of steps", false},
+      {{"--trace=yes", "p"}, "--trace takes no value", true},
       {{"--limit", "x", "p"}, "--limit takes a number of steps", false},
       {{"--limit", "", "p"}, "--limit takes a number of steps", false},
       {{"--only", ":", "p"}, "--only: ':' names no instruction: write A:B, A:, :B or A", false},
@@ -84,8 +104,15 @@ TEST(Options, RefuseAMalformedCommandLine) {
       {{"--bogus", "p"}, "unknown option --bogus", true},
       {{}, "one PROGRAM file expected", true},
       {{"a", "b"}, "one PROGRAM file expected", true},
+      {{"-"}, kTwice, true},
+      {{"--input", "-", "-"}, kTwice, true},
+      {{"--map", "-", "--input", "i", "-"}, kTwice, true},
+      {{"--scorer", "-", "-"}, kTwice, true},
       {{"--scorer", "in"}, "--scorer takes INPUT OUTPUT [ANSWER]", true},
       {{"--scorer", "--output", "x", "in", "out"},
+       "--input and --output are for a run as run; as scorer the machine reads OUTPUT",
+       false},
+      {{"--scorer", "--input=-", "in", "out"},
        "--input and --output are for a run as run; as scorer the machine reads OUTPUT",
        false},
       {{"--map", "m", "--asm", "p"}, "--map is for machine text, --asm for assembly: not both", false},

@@ -222,6 +222,55 @@ TEST(Trace, Byte255ReadsAsRunOrScorerReadsIt) {
   EXPECT_EQ(r.out, "26");
 }
 
+// "-" is standard input wherever a file is read, and the console for --input
+// and --output.
+TEST(Trace, DashIsStandardInputWhereAFileIsRead) {
+  TempDir dir;
+  const std::string input = dir.write("in.txt", "A");
+  ProcessResult r = trace({"--input", input, "--output=-", "-"}, kPlusOne);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "B");
+  r = trace({"--asm", "--input=" + input, "--", "-"}, "getc $ 0\nputc $ 0\nhalt\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "A");
+  // As scorer, the contestant's output from standard input reads as the file does.
+  r = trace({"--scorer", dir.write("p.txt", "getc $ 0 puti $ 0 if @ 1 @ -1"), "-"}, "\xff");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "26");
+  r = trace({"--input", "-", "--map", "-", dir.path("p.txt")});
+  EXPECT_EQ(r.exit_code, 4);
+  EXPECT_EQ(r.err.rfind("trace: standard input can be read once: ", 0), 0u) << r.err;
+}
+
+TEST(Trace, HelpListsEveryOptionAndVersionNamesThePackage) {
+  ProcessResult r = trace({"--help"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "usage: trace [options] PROGRAM                        as run: standard input and output\n"
+            "       trace [options] --scorer INPUT OUTPUT [ANSWER] as scorer: the contestant's OUTPUT is read\n"
+            "options:\n"
+            "  --scorer        run as scorer: the operands are INPUT OUTPUT [ANSWER]\n"
+            "  --input FILE    as run: read the machine's input from FILE\n"
+            "  --output FILE   as run: write the machine's output to FILE\n"
+            "  --map FILE      the program is machine text and FILE the assembler's map of it\n"
+            "  --asm           the program is assembly source (the default for a name ending in .asm)\n"
+            "  --trace         write one line per executed step on standard error\n"
+            "  --limit N       trace at most N steps (implies --trace)\n"
+            "  --only RANGE    trace only the instructions A:B, A:, :B or A (implies --trace)\n"
+            "  --stop-at STOP  end the run before a step: an instruction, #N (the Nth time) and CELL=VALUE,\n"
+            "                  joined by commas\n"
+            "  --help          write this help and exit\n"
+            "  --version       write the version and exit\n"
+            "an instruction is a number, a label or a source line @LINE\n"
+            "- is standard input as PROGRAM, the map, or INPUT or OUTPUT of --scorer; as --input or\n"
+            "--output it is the console\n");
+  r = trace({"--version"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "trace " KIT_VERSION "\n");
+  EXPECT_EQ(r.err, "");
+}
+
 const std::string kDoubling = "; doubles a number\n.cell n\n  geti $ n\ntwice:\n  + $ n $ n $ n\n  puti $ n\n  halt\n";
 
 TEST(Trace, AssemblySpeaksInSourceLinesLabelsAndCellNames) {
@@ -292,16 +341,31 @@ TEST_P(TraceRefusals, SayWhyAndExit4) {
   EXPECT_EQ(r.err.substr(r.err.size() - err_end.size()), err_end) << r.err;
 }
 
+const std::string kUsage =
+    "usage: trace [options] PROGRAM                        as run: standard input and output\n"
+    "       trace [options] --scorer INPUT OUTPUT [ANSWER] as scorer: the contestant's OUTPUT is read\n";
+
 const std::string kTwoPlaces = "regmachine-map 1\nf\tx.asm\ni\t1\t1\t1\t\ni\t2\t2\t1\t\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TraceRefusals,
     ::testing::Values(
-        Refusal{"NoProgram", {}, "", "trace: one PROGRAM file expected\n"},
-        Refusal{"TwoPrograms", {"{prog}", "{prog}"}, "", "trace: one PROGRAM file expected\n"},
-        Refusal{"ScorerWithoutOutput", {"--scorer", "{prog}"}, "", "trace: --scorer takes INPUT OUTPUT [ANSWER]\n"},
-        Refusal{"UnknownOption", {"--fast", "{prog}"}, "", "trace: unknown option --fast\n"},
-        Refusal{"LimitNotANumber", {"--limit", "ten", "{prog}"}, "", "trace: --limit takes a number of steps\n"},
+        Refusal{"NoProgram", {}, "", "trace: one PROGRAM file expected\n" + kUsage},
+        Refusal{"TwoPrograms", {"{prog}", "{prog}"}, "", "trace: one PROGRAM file expected\n" + kUsage},
+        Refusal{"ScorerWithoutOutput",
+                {"--scorer", "{prog}"},
+                "",
+                "trace: --scorer takes INPUT OUTPUT [ANSWER]\n" + kUsage},
+        Refusal{"UnknownOption", {"--fast", "{prog}"}, "", "trace: unknown option --fast\n" + kUsage},
+        Refusal{"MissingValue", {"{prog}", "--stop-at"}, "", "trace: --stop-at needs a value\n" + kUsage},
+        Refusal{"ValueToAFlag", {"--asm=yes", "{prog}"}, "", "trace: --asm takes no value\n" + kUsage},
+        Refusal{"StandardInputTwice",
+                {"-"},
+                "",
+                "trace: standard input can be read once: - names it for two files (as run, the machine's input is "
+                "standard input unless --input names a file)\n" +
+                    kUsage},
+        Refusal{"LimitNotANumber", {"--limit=ten", "{prog}"}, "", "trace: --limit takes a number of steps\n"},
         Refusal{"NoSuchInstruction",
                 {"--stop-at", "3", "{prog}"},
                 "",

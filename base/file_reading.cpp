@@ -1,4 +1,4 @@
-#include "text_file.h"
+#include "file_reading.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,23 +16,28 @@ bool refuse(const std::string& what, const std::string& path, const std::string&
   return false;
 }
 
-const std::string kTooLong =
-    "longer than " + std::to_string(kMaxTextFileBytes >> 20) + " MiB, the most a source or a map may be";
+std::string too_long(const FileCap& cap) {
+  const bool whole_mib = cap.bytes % (std::size_t{1} << 20) == 0;
+  std::string text =
+      "longer than " + (whole_mib ? std::to_string(cap.bytes >> 20) + " MiB" : std::to_string(cap.bytes) + " bytes");
+  if (cap.reason != nullptr && *cap.reason != '\0') text += std::string(", ") + cap.reason;
+  return text;
+}
 
 }  // namespace
 
-bool read_text_file(const std::string& path, std::string& text, std::string& failure) {
+bool read_whole_file(const std::string& path, const FileCap& cap, std::string& text, std::string& failure) {
   const int fd = open_for_reading(path.c_str());
   if (fd < 0) return refuse("cannot open", path, std::strerror(errno), failure);
   struct stat status;
   const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  if (regular && static_cast<std::size_t>(status.st_size) > kMaxTextFileBytes) {
+  if (regular && static_cast<std::size_t>(status.st_size) > cap.bytes) {
     ::close(fd);
-    return refuse("cannot read", path, kTooLong, failure);
+    return refuse("cannot read", path, too_long(cap), failure);
   }
   // Reserved memory is only touched as it fills.
   text.clear();
-  text.reserve(regular ? static_cast<std::size_t>(status.st_size) : kMaxTextFileBytes + 1);
+  text.reserve(regular ? static_cast<std::size_t>(status.st_size) : cap.bytes + 1);
   char buffer[65536];
   ssize_t n;
   while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
@@ -42,9 +47,9 @@ bool read_text_file(const std::string& path, std::string& text, std::string& fai
       ::close(fd);
       return refuse("cannot read", path, std::strerror(error), failure);
     }
-    if (text.size() + static_cast<std::size_t>(n) > kMaxTextFileBytes) {
+    if (text.size() + static_cast<std::size_t>(n) > cap.bytes) {
       ::close(fd);
-      return refuse("cannot read", path, kTooLong, failure);
+      return refuse("cannot read", path, too_long(cap), failure);
     }
     text.append(buffer, static_cast<std::size_t>(n));
   }
@@ -52,19 +57,19 @@ bool read_text_file(const std::string& path, std::string& text, std::string& fai
   return true;
 }
 
-std::string read_first_lines(const std::string& path, std::size_t lines) {
+std::string read_first_lines(const std::string& path, std::size_t lines, std::size_t cap_bytes) {
   std::string text;
   const int fd = open_for_reading(path.c_str());
   if (fd < 0) return text;
   // Reserved memory is only touched as it fills, and the text is never copied.
-  text.reserve(kMaxTextFileBytes);
+  text.reserve(cap_bytes);
   char buffer[65536];
   std::size_t feeds = 0;
   ssize_t n;
-  while (feeds < lines && text.size() < kMaxTextFileBytes && (n = ::read(fd, buffer, sizeof buffer)) != 0) {
+  while (feeds < lines && text.size() < cap_bytes && (n = ::read(fd, buffer, sizeof buffer)) != 0) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;
-    const std::size_t kept = std::min(static_cast<std::size_t>(n), kMaxTextFileBytes - text.size());
+    const std::size_t kept = std::min(static_cast<std::size_t>(n), cap_bytes - text.size());
     for (std::size_t i = 0; i < kept; ++i)
       if (buffer[i] == '\n' && ++feeds == lines) {
         text.append(buffer, i + 1);

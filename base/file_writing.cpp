@@ -1,4 +1,4 @@
-#include "output_files.h"
+#include "file_writing.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,10 +71,10 @@ bool close_after(int fd, bool written) {
 }
 
 // Writes `text` beside `target` in a new temporary file; false with errno set.
-bool stage(const std::string& target, const std::string& text, Staged& staged) {
+bool stage(const std::string& target, const std::string& text, const char* tag, Staged& staged) {
   const std::size_t slash = target.rfind('/');
   staged.target = target;
-  staged.temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".assemble-XXXXXX";
+  staged.temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + tag + "-XXXXXX";
   const int fd = ::mkstemp(staged.temporary.data());
   if (fd < 0) return false;
   if (close_after(fd, ::fchmod(fd, permissions_for(target)) == 0 && write_fd(fd, text))) return true;
@@ -84,7 +84,7 @@ bool stage(const std::string& target, const std::string& text, Staged& staged) {
   return false;
 }
 
-bool write_direct(const OutputFile& file, std::string& failure) {
+bool write_direct(const WholeFile& file, std::string& failure) {
   if (file.path == "-") return write_standard_output(file.text, failure);
   const int fd = ::open(file.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd >= 0 && close_after(fd, write_fd(fd, file.text))) return true;
@@ -94,24 +94,24 @@ bool write_direct(const OutputFile& file, std::string& failure) {
 
 }  // namespace
 
-bool write_outputs(const std::vector<OutputFile>& files, std::string& failure) {
+bool write_files_whole(const std::vector<WholeFile>& files, const char* tag, std::string& failure) {
   std::vector<Staged> staged;
-  std::vector<const OutputFile*> direct;
-  for (const OutputFile& file : files) {
+  std::vector<const WholeFile*> direct;
+  for (const WholeFile& file : files) {
     const std::string target = file.path == "-" ? file.path : replaced_path(file.path);
     if (!is_replaceable(target)) {
       direct.push_back(&file);
       continue;
     }
     Staged s;
-    if (!stage(target, file.text, s)) {
+    if (!stage(target, file.text, tag, s)) {
       failure = failed(file.path, errno);
       remove_all(staged);
       return false;
     }
     staged.push_back(s);
   }
-  for (const OutputFile* file : direct) {
+  for (const WholeFile* file : direct) {
     if (write_direct(*file, failure)) continue;
     remove_all(staged);
     return false;
@@ -123,6 +123,10 @@ bool write_outputs(const std::vector<OutputFile>& files, std::string& failure) {
     return false;
   }
   return true;
+}
+
+bool write_file_whole(const std::string& path, const std::string& text, const char* tag, std::string& failure) {
+  return write_files_whole({WholeFile{path, text}}, tag, failure);
 }
 
 bool write_standard_output(const std::string& text, std::string& failure) {

@@ -1,0 +1,262 @@
+// Children run to their end: exit codes, signals, the timeout's kill of the
+// child or its group, the codes of a child that could not be set up or
+// started, pipes fuller than a pipe's buffer both ways, and a caller whose
+// calls signals keep interrupting.
+#include "child_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "process.h"
+
+namespace {
+
+ChildResult shell(const std::string& script, const ChildOptions& options = {}) {
+  return run_program({"/bin/sh", "-c", script}, options);
+}
+
+TEST(Child, GivesTheExitCodeAndBothStreams) {
+  const ChildResult r = shell("echo out; echo err >&2; exit 7");
+  EXPECT_EQ(r.fault, ChildFault::none);
+  EXPECT_EQ(r.exit_code(), 7);
+  EXPECT_FALSE(r.killed());
+  EXPECT_EQ(r.out, "out\n");
+  EXPECT_EQ(r.err, "err\n");
+}
+
+TEST(Child, GivesTheSignalThatEndedIt) {
+  const ChildResult r = shell("kill -TERM $$");
+  EXPECT_TRUE(r.killed());
+  EXPECT_EQ(r.signal(), SIGTERM);
+  EXPECT_EQ(r.exit_code(), -1);
+  EXPECT_FALSE(r.timed_out);
+}
+
+TEST(Child, StartsWithTheGivenEnvironmentFolderAndInput) {
+  TempDir dir;
+  ChildOptions options;
+  options.environment = std::vector<std::string>{"GREETING=hello"};
+  options.working_folder = dir.path("");
+  options.input = "from the caller\n";
+  const ChildResult r = run_program({"/bin/sh", "-c", "echo \"$GREETING\"; pwd; cat"}, options);
+  ASSERT_EQ(r.exit_code(), 0) << r.err;
+  char real[4096];
+  ASSERT_NE(::realpath(dir.path("").c_str(), real), nullptr);
+  EXPECT_EQ(r.out, "hello\n" + std::string(real) + "\nfrom the caller\n");
+}
+
+TEST(Child, ReadsAnInputFileOpenedInItsFolder) {
+  TempDir dir;
+  dir.write("in.txt", "file input\n");
+  ChildOptions options;
+  options.working_folder = dir.path("");
+  options.input_file = "in.txt";
+  options.input = "not this";
+  EXPECT_EQ(run_program({"/bin/cat"}, options).out, "file input\n");
+}
+
+TEST(Child, MovesMoreThanAPipeBufferBothWays) {
+  std::string input;
+  for (int i = 0; input.size() < (std::size_t{3} << 20); ++i) input += std::to_string(i) + '\n';
+  ChildOptions options;
+  options.input = input;
+  const ChildResult echoed = run_program({"/bin/sh", "-c", "tee /dev/stderr"}, options);
+  ASSERT_EQ(echoed.exit_code(), 0);
+  EXPECT_EQ(echoed.out, input);
+  EXPECT_EQ(echoed.err, input);
+  // A child that fills its output before it reads anything must not stall
+  // the caller that is still writing its input.
+  const ChildResult writes_first = shell("head -c 1048576 /dev/zero; head -c 1048576 /dev/zero >&2; cat", options);
+  ASSERT_EQ(writes_first.exit_code(), 0);
+  EXPECT_EQ(writes_first.out.size(), (std::size_t{1} << 20) + input.size());
+  EXPECT_EQ(writes_first.err.size(), std::size_t{1} << 20);
+}
+
+TEST(Child, AChildThatReadsNoInputCostsTheCallerNoSignal) {
+  ChildOptions options;
+  options.input = std::string(std::size_t{4} << 20, 'x');
+  const ChildResult r = run_program({"/bin/true"}, options);
+  EXPECT_EQ(r.exit_code(), 0);
+  sigset_t pending;
+  ASSERT_EQ(::sigpending(&pending), 0);
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+}
+
+TEST(Child, TheTimeoutKillsTheChild) {
+  ChildOptions options;
+  options.timeout_ms = 200;
+  const ChildResult r = run_program({"/bin/sleep", "30"}, options);
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_EQ(r.signal(), SIGKILL);
+}
+
+TEST(Child, TheTimeoutKillsAChildThatClosedItsPipes) {
+  ChildOptions options;
+  options.timeout_ms = 200;
+  const ChildResult r = shell("exec >&- 2>&-; sleep 30", options);
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_EQ(r.signal(), SIGKILL);
+}
+
+// The grandchild would leave a mark a second after the timeout, unless its
+// group died with the child.
+TEST(Child, TheTimeoutKillsAGroupOfItsOwnWhole) {
+  TempDir dir;
+  ChildOptions options;
+  options.timeout_ms = 200;
+  options.group = ChildGroup::own;
+  options.working_folder = dir.path("");
+  const ChildResult r = shell("(sleep 1; touch mark) & wait", options);
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_EQ(r.signal(), SIGKILL);
+  ::sleep(2);
+  EXPECT_FALSE(file_exists(dir.path("mark")));
+}
+
+TEST(Child, StaysInTheCallersGroupOrGetsItsOwn) {
+  const pid_t group = ::getpgrp();
+  EXPECT_EQ(run_function([&] { return ::getpgrp() == group ? 0 : 1; }).exit_code(), 0);
+  ChildOptions options;
+  options.group = ChildGroup::own;
+  EXPECT_EQ(run_function([] { return ::getpgrp() == ::getpid() ? 0 : 1; }, options).exit_code(), 0);
+}
+
+TEST(Child, AProgramThatCannotStartEndsWith127) {
+  const ChildResult r = run_program({"/nonexistent/program", "x"});
+  EXPECT_EQ(r.fault, ChildFault::not_started);
+  EXPECT_EQ(r.exit_code(), kChildNotStarted);
+  EXPECT_EQ(kChildNotStarted, 127);
+  EXPECT_EQ(r.failure, "cannot run /nonexistent/program: No such file or directory");
+}
+
+const char* refuse_set_up(void*) {
+  errno = EPERM;
+  return "making the child's world";
+}
+
+TEST(Child, AChildThatCannotBeSetUpEndsWith126) {
+  ChildOptions options;
+  options.working_folder = "/nonexistent/folder";
+  ChildResult r = run_program({"/bin/true"}, options);
+  EXPECT_EQ(r.fault, ChildFault::set_up);
+  EXPECT_EQ(r.exit_code(), kChildSetUpFailed);
+  EXPECT_EQ(kChildSetUpFailed, 126);
+  EXPECT_EQ(r.failure, "entering the working folder: No such file or directory");
+
+  options = {};
+  options.input_file = "/nonexistent/input";
+  r = run_function([] { return 0; }, options);
+  EXPECT_EQ(r.exit_code(), 126);
+  EXPECT_EQ(r.failure, "opening the input file: No such file or directory");
+
+  options = {};
+  options.set_up = refuse_set_up;
+  r = run_program({"/bin/true"}, options);
+  EXPECT_EQ(r.exit_code(), 126);
+  EXPECT_EQ(r.failure, "making the child's world: Operation not permitted");
+}
+
+TEST(Child, AProgramsOwnExitCode126IsNoFault) {
+  const ChildResult r = shell("exit 126");
+  EXPECT_EQ(r.fault, ChildFault::none);
+  EXPECT_EQ(r.exit_code(), 126);
+}
+
+TEST(Child, AFunctionRunsInTheChildWithItsStreamsFlushed) {
+  ChildOptions options;
+  options.input = "42\n";
+  options.environment = std::vector<std::string>{"WHO=child"};
+  int in_caller = 0;
+  const ChildResult r = run_function(
+      [&] {
+        int n = 0;
+        if (std::scanf("%d", &n) != 1) return 1;
+        in_caller = n;  // the caller's copy stays as it was
+        std::printf("read %d as %s", n, std::getenv("WHO"));
+        std::fputs("to err", stderr);
+        return 5;
+      },
+      options);
+  EXPECT_EQ(r.exit_code(), 5);
+  EXPECT_EQ(r.out, "read 42 as child");
+  EXPECT_EQ(r.err, "to err");
+  EXPECT_EQ(in_caller, 0);
+}
+
+ChildWatch* watched = nullptr;
+void end_watched(int) { watched->end(); }
+volatile sig_atomic_t alarms = 0;
+void count_alarm(int) { alarms = alarms + 1; }
+
+// SIGALRM handled by `handler` (without SA_RESTART, so that an interrupted
+// call fails with EINTR) after `first_us` and then every `every_us`, while
+// it lives.
+class Alarms {
+ public:
+  Alarms(void (*handler)(int), long first_us, long every_us) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    installed_ = ::sigaction(SIGALRM, &action, &old_) == 0;
+    const itimerval timer{{0, every_us}, {0, first_us}};
+    installed_ = installed_ && ::setitimer(ITIMER_REAL, &timer, nullptr) == 0;
+  }
+  ~Alarms() {
+    const itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &old_, nullptr);
+  }
+  bool installed() const { return installed_; }
+
+ private:
+  struct sigaction old_ {};
+  bool installed_ = false;
+};
+
+// A caller whose signal handler ends the running child: the run ends at once
+// with the child killed, not timed out.
+TEST(Child, AWatchEndsTheChildFromASignalHandler) {
+  ChildWatch watch;
+  watched = &watch;
+  EXPECT_EQ(watch.pid(), 0);
+  ChildOptions options;
+  options.watch = &watch;
+  options.timeout_ms = 60000;
+  ChildResult r;
+  {
+    const Alarms once(end_watched, 200000, 0);
+    ASSERT_TRUE(once.installed());
+    r = run_program({"/bin/sleep", "30"}, options);
+  }
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal(), SIGKILL);
+  EXPECT_EQ(watch.pid(), 0);
+  watch.end();  // no child runs: nothing happens
+}
+
+// A signal every millisecond keeps poll, read, write and wait failing with
+// EINTR.
+TEST(Child, SignalsThatInterruptEveryCallChangeNothing) {
+  ChildOptions options;
+  options.input = std::string(std::size_t{1} << 20, 'y');
+  ChildResult r, f;
+  alarms = 0;
+  {
+    const Alarms often(count_alarm, 1000, 1000);
+    ASSERT_TRUE(often.installed());
+    r = shell("sleep 0.3; cat; echo done >&2", options);
+    f = run_function([] { return ::usleep(300000) == 0 || errno == EINTR ? 3 : 4; });
+  }
+  EXPECT_GT(alarms, 100);
+  EXPECT_EQ(r.exit_code(), 0);
+  EXPECT_EQ(r.out, options.input);
+  EXPECT_EQ(r.err, "done\n");
+  EXPECT_EQ(f.exit_code(), 3);
+}
+
+}  // namespace
