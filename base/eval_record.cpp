@@ -86,6 +86,7 @@ class RecordOpen {
   int dir_;
   std::string name_;
   std::string rule_;
+  bool again_ = false;  // the entry changed under the open: look at it again
 };
 
 // Non-blocking, so that a FIFO with no reader fails at once instead of
@@ -98,16 +99,12 @@ constexpr int kMostRounds = 3;
 
 int RecordOpen::run() {
   for (int round = 0; round < kMostRounds; ++round) {
+    again_ = false;
     struct stat seen;
-    if (fstatat(dir_, name_.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0) {
-      const int fd = open_existing(seen);
-      if (fd >= 0 || refused() || errno != ENOENT) return fd;
-    } else if (errno == ENOENT) {
-      const int fd = create();
-      if (fd >= 0 || errno != EEXIST) return fd;
-    } else {
-      return -1;
-    }
+    const bool exists = fstatat(dir_, name_.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) return -1;
+    const int fd = exists ? open_existing(seen) : create();
+    if (!again_) return fd;
   }
   return refuse("it changed " + std::to_string(kMostRounds) + " times while being opened");
 }
@@ -122,8 +119,9 @@ int RecordOpen::open_existing(const struct stat& seen) {
   if (S_ISDIR(seen.st_mode)) return -1;
   const int fd = openat(dir_, name_.c_str(), kOpenFlags);
   if (fd >= 0) return judge(fd);
-  if (errno == ENOENT || errno == EISDIR) return -1;
-  if (errno == ENXIO) return refuse("it is a FIFO without a reader");
+  again_ = errno == ENOENT;
+  if (again_ || errno == EISDIR) return -1;
+  if (errno == ENXIO && S_ISFIFO(seen.st_mode)) return refuse("it is a FIFO without a reader");
   return refuse(std::string("it cannot be opened for writing: ") + std::strerror(errno));
 }
 
@@ -131,7 +129,10 @@ int RecordOpen::open_existing(const struct stat& seen) {
 // mode is set to 0644, so that no umask lets another user open it between.
 int RecordOpen::create() {
   const int fd = openat(dir_, name_.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0600);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    again_ = errno == EEXIST;
+    return -1;
+  }
   if (fchmod(fd, 0644) != 0) {
     const int error = errno;
     unlinkat(dir_, name_.c_str(), 0);
