@@ -64,9 +64,10 @@ class Reader {
     arguments_.options.push_back({&*option, std::string(word.substr(2))});
   }
 
-  // The option without "=": its value, if it takes one, is the next word.
+  // The option without "=": its value, if it takes one that may not be left
+  // out, is the next word.
   void take_value_from_next_word(const Option& option) {
-    if (option.value == nullptr) return arguments_.options.push_back({&option, {}});
+    if (option.value == nullptr || option.value_optional) return arguments_.options.push_back({&option, {}});
     if (next_ >= argc_) return fail(spelling(option) + " needs a value");
     arguments_.options.push_back({&option, argv_[next_++]});
   }
@@ -83,7 +84,7 @@ class Reader {
 // "  --map MAP" or "  -o OUTPUT", the left column of --help.
 std::string option_column(const Option& option) {
   std::string text = "  " + spelling(option);
-  if (option.value != nullptr) text += std::string(" ") + option.value;
+  if (option.value != nullptr) text += (option.value_optional ? "[=" : " ") + std::string(option.value) + (option.value_optional ? "]" : "");
   return text;
 }
 

@@ -5,7 +5,8 @@
 //   --name VALUE and --name=VALUE   a long option and its value
 //   -x VALUE and -xVALUE            a short option and its value (short
 //                                   options are not grouped: -ab is unknown)
-//   --name, -x                      an option without a value
+//   --name, -x                      an option without a value, or one whose
+//                                   value may be left out (--name[=VALUE])
 //   --                              ends the options: all after it are operands
 //   -                               an operand, like any other word: each tool
 //                                   decides what it means (standard input or
@@ -30,6 +31,20 @@
 // in the process, and a caller that must take its words as another program
 // gives them (an installed adapter's protocol command line, whose Kattis flags
 // may begin with -) simply does not call it.
+//
+// In CMake the library is kit_command_line. A tool's main, in short:
+//
+//   enum OptionId { kOutput, kLint };
+//   constexpr command_line::Option kOptions[] = {
+//       {kOutput, nullptr, 'o', "OUTPUT", "write the program text to OUTPUT"},
+//       {kLint, "lint", '\0', nullptr, "write no program: warn"}};
+//   constexpr command_line::Tool kTool{"assemble", "usage: assemble [-o OUTPUT] SOURCE\n", kOptions, "", 2, 2};
+//   int status;
+//   const auto arguments = command_line::read_command_line(kTool, argc, argv, status);
+//   if (!arguments) return status;  // --help, --version or a malformed line, answered
+//   for (const command_line::Given& given : arguments->options)
+//     switch (given.option->id) { ... given.value ... }
+//   ... arguments->operands ...; a fault of their own: return command_line::usage_error(kTool, "why");
 #pragma once
 
 #include <optional>
@@ -46,6 +61,9 @@ struct Option {
   char letter;         // the short name ('o' for -o); '\0' for a long option alone
   const char* value;   // the value's name in --help ("FILE"); nullptr when the option takes none
   const char* help;    // what it does, for --help; a line feed in it starts an indented line
+  // The value may be left out, as getopt_long's optional_argument: it is then
+  // given only as --name=VALUE (or -xVALUE), and --name alone has an empty value.
+  bool value_optional = false;
 };
 
 // A tool as its messages, --help and --version show it.
@@ -78,7 +96,8 @@ struct Arguments {
 // Reads argv[1] to argv[argc - 1] by the tool's table; writes nothing.
 Arguments parse(const Tool& tool, int argc, const char* const argv[]);
 
-// The option as --help and messages name it: "--map", or "-o" for one without a long name.
+// The option as --help and messages name it: "--map", or "-o" for one without
+// a long name (an option with both is named by its long name).
 std::string spelling(const Option& option);
 
 // The usage, "options:", a line per option of the table and then --help and
@@ -97,6 +116,8 @@ int write_version(const Tool& tool);
 // The path by which a tool reads a file it is given: "-" names standard input,
 // as /dev/stdin (which every system the kit builds on has, and which a
 // library that opens files by name can open too); any other word is the path.
+// Open it before anything is put in place of descriptor 0: the name stands
+// for whatever descriptor 0 is when it is opened.
 std::string path_to_read(const std::string& word);
 
 // Says "NAME: MESSAGE" and the usage on standard error; returns the tool's

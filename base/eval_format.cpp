@@ -99,6 +99,8 @@ ParsedRecord parse_record(std::string_view bytes, RecordWriter writer) {
     score_line = 2;
   } else {
     record.verdict = parse_message_line(lines[0], record.message);
+    record.ended_early = record.verdict == RecordVerdict::wrong_output_format &&
+                         (record.message == kEndedBeforeToken || record.message == kEndedBeforeInteger);
   }
   if (lines.size() > score_line) record.score = score_of(lines[score_line]);
   return record;

@@ -50,6 +50,12 @@ inline constexpr int kRecordFullMarks = 10;
 inline constexpr int kComparatorScoredExit = 1;
 inline constexpr int kComparatorUnscoredExit = 0;
 
+// The library's messages for a contestant's output that ended where a
+// token or an integer was due: a wrong output format that the library's XML
+// report tells apart as "unexpected-eof".
+inline constexpr const char* kEndedBeforeToken = "Unexpected end of file - token expected";
+inline constexpr const char* kEndedBeforeInteger = "Unexpected end of file - int32 expected";
+
 // Which writer's record is read: the message lines differ.
 enum class RecordWriter { library, comparator };
 
@@ -62,6 +68,9 @@ struct ParsedRecord {
   // The first line, without its verdict prefix (the library's) or whole (a
   // comparator's, whose message is the line).
   std::string message;
+  // A wrong output format because the contestant's output ended early (the
+  // library's kEndedBeforeToken or kEndedBeforeInteger).
+  bool ended_early = false;
   // The second line when it is a score from 0 to 10 written as "%d"; else -1.
   int score = -1;
   // The library's form when a report file was named: an empty line, then

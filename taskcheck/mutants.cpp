@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_set>
 
 #include "escaped_text.h"
+
+namespace taskcheck {
 
 namespace {
 
@@ -86,29 +87,64 @@ bool integer_value(const std::string& token, long long& value) {
   return true;
 }
 
+enum KindIndex : std::size_t {
+  kPlusOne, kMinusOne, kZero, kNegate, kIntMax, kIntMin, kPastIntMax, kFarInteger,
+  kDeleteLine, kDuplicateLine, kSwapLines, kJoinLines, kBlankAtEnd,
+  kRepeatLastLine, kAddLine, kFinalLineFeed, kCrLf, kEmpty, kChangeByte,
+};
+
+// In the order of KindIndex.
+const std::vector<MutationKind> kKinds = {
+    {"plus-one", "an integer + 1"},
+    {"minus-one", "an integer - 1"},
+    {"zero", "an integer to 0"},
+    {"negate", "an integer negated"},
+    {"int-max", "an integer to 2147483647"},
+    {"int-min", "an integer to -2147483648"},
+    {"past-int-max", "an integer to 2147483648"},
+    {"far-integer", "an integer to a value drawn from the seed"},
+    {"delete-line", "a line deleted"},
+    {"duplicate-line", "a line duplicated"},
+    {"swap-lines", "two lines swapped"},
+    {"join-lines", "a line joined with the next by a blank"},
+    {"blank-at-end", "a blank added at a line's end"},
+    {"repeat-last-line", "the last line added again"},
+    {"add-line", "a line 0 added at the end"},
+    {"final-line-feed", "the final line feed removed, or added where there is none"},
+    {"crlf", "CR LF line ends"},
+    {"empty", "an empty output"},
+    {"change-byte", "a byte of a text token changed"},
+};
+
+const MutationKind* kind(KindIndex index) { return &kKinds[index]; }
+
+// The catalogue of one output. Its fixed edits are offered one by one in
+// their order, each as a recipe that makes the mutant only when the sample
+// keeps it: a first pass counts them without making any.
 class Catalogue {
  public:
-  explicit Catalogue(const std::string& output) : output_(output), lines_(lines_with_ends(output)) {}
+  explicit Catalogue(const std::string& output)
+      : output_(output), lines_(lines_with_ends(output)), tokens_(tokens_of(output)) {}
 
-  std::vector<Mutant> fixed() {
-    integer_edits();
-    line_edits();
-    whole_edits();
-    text_edits();
-    return std::move(list_);
+  using Offer = std::function<void(const std::function<Mutant()>& make)>;
+
+  void fixed(const Offer& offer) const {
+    integer_edits(offer);
+    line_edits(offer);
+    whole_edits(offer);
+    text_edits(offer);
   }
 
   // One edit drawn from the seed. Each draw is a statement of its own: the
   // arguments of one call are evaluated in an order of each compiler's own.
-  Mutant drawn(Draw& draw) {
-    const std::vector<Token> tokens = tokens_of(output_);
+  Mutant drawn(Draw& draw) const {
     switch (draw.below(3)) {
       case 0:
-        if (!tokens.empty()) {
-          const Token& t = tokens[draw.below(tokens.size())];
+        if (!tokens_.empty()) {
+          const Token& t = tokens_[draw.below(tokens_.size())];
           if (t.integer) {
             const long long far = static_cast<long long>(draw.next() % 4294967296ULL) - 2147483648LL;
-            return replaced(t, std::to_string(far), "far integer");
+            return replaced(t, std::to_string(far), kFarInteger);
           }
           const char printable = static_cast<char>(33 + draw.below(94));
           return byte_changed(t, draw.below(t.end - t.begin), printable);
@@ -121,140 +157,170 @@ class Catalogue {
         }
         break;
       default:
-        if (!tokens.empty()) {
-          const Token& t = tokens[draw.below(tokens.size())];
+        if (!tokens_.empty()) {
+          const Token& t = tokens_[draw.below(tokens_.size())];
           const char any = static_cast<char>(draw.below(256));
           return byte_changed(t, draw.below(t.end - t.begin), any);
         }
     }
-    return {output_ + "0\n", "a line added at the end"};
+    return {output_ + "0\n", kind(kAddLine), {}};
   }
 
  private:
-  void add(std::string bytes, std::string kind) { list_.push_back({std::move(bytes), std::move(kind)}); }
+  std::string line_at(std::size_t offset) const { return "line " + std::to_string(line_number_at(output_, offset)); }
 
-  std::string at_line(std::size_t offset, const std::string& what) const {
-    return "line " + std::to_string(line_number_at(output_, offset)) + ": " + what;
-  }
-
-  Mutant replaced(const Token& t, const std::string& text, const std::string& what) const {
+  Mutant replaced(const Token& t, const std::string& text, KindIndex k) const {
     std::string bytes = output_;
     bytes.replace(t.begin, t.end - t.begin, text);
-    return {bytes, at_line(t.begin, what)};
+    return {bytes, kind(k), line_at(t.begin)};
   }
 
   Mutant byte_changed(const Token& t, std::size_t index, char to) const {
     std::string bytes = output_;
     bytes[t.begin + index] = to;
-    return {bytes, at_line(t.begin, "a byte of a token changed")};
+    return {bytes, kind(kChangeByte), line_at(t.begin)};
   }
 
   Mutant lines_swapped(std::size_t a, std::size_t b) const {
     std::vector<std::string> lines = lines_;
     std::swap(lines[a], lines[b]);
-    return {joined(lines), "lines " + std::to_string(a + 1) + " and " + std::to_string(b + 1) + " swapped"};
+    return {joined(lines), kind(kSwapLines), "lines " + std::to_string(a + 1) + " and " + std::to_string(b + 1)};
   }
 
-  void integer_edits() {
-    for (const Token& t : tokens_of(output_)) {
+  // The output with line `i` replaced by `text` (an empty text deletes it).
+  Mutant line_replaced(std::size_t i, const std::string& text, KindIndex k, const std::string& where) const {
+    std::string bytes;
+    for (std::size_t j = 0; j < lines_.size(); ++j) bytes += j == i ? text : lines_[j];
+    return {bytes, kind(k), where};
+  }
+
+  void integer_edits(const Offer& offer) const {
+    for (const Token& t : tokens_) {
       long long v = 0;
       if (!t.integer || !integer_value(output_.substr(t.begin, t.end - t.begin), v)) continue;
-      const std::pair<long long, const char*> edits[] = {{v + 1, "integer + 1"},
-                                                         {v - 1, "integer - 1"},
-                                                         {0, "integer to 0"},
-                                                         {-v, "integer negated"},
-                                                         {2147483647, "integer to 2147483647"},
-                                                         {-2147483648LL, "integer to -2147483648"},
-                                                         {2147483648LL, "integer to 2147483648"}};
-      for (const auto& [value, what] : edits) list_.push_back(replaced(t, std::to_string(value), what));
+      const std::pair<long long, KindIndex> edits[] = {{v + 1, kPlusOne},         {v - 1, kMinusOne},
+                                                       {0, kZero},                {-v, kNegate},
+                                                       {2147483647, kIntMax},     {-2147483648LL, kIntMin},
+                                                       {2147483648LL, kPastIntMax}};
+      for (const auto& [value, k] : edits) offer([&, value = value, k = k] { return replaced(t, std::to_string(value), k); });
     }
   }
 
-  void line_edits() {
+  void line_edits(const Offer& offer) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-      const std::string n = std::to_string(i + 1);
-      std::vector<std::string> lines = lines_;
-      lines.erase(lines.begin() + i);
-      add(joined(lines), "line " + n + " deleted");
-      lines = lines_;
-      lines.insert(lines.begin() + i, lines_[i].back() == '\n' ? lines_[i] : lines_[i] + "\n");
-      add(joined(lines), "line " + n + " duplicated");
+      const std::string where = "line " + std::to_string(i + 1);
+      const std::string& line = lines_[i];
+      offer([&] { return line_replaced(i, {}, kDeleteLine, where); });
+      offer([&] { return line_replaced(i, line + (line.back() == '\n' ? line : "\n" + line), kDuplicateLine, where); });
       if (i + 1 < lines_.size()) {
-        list_.push_back(lines_swapped(i, i + 1));
-        lines = lines_;
-        lines[i].back() = ' ';
-        add(joined(lines), "lines " + n + " and " + std::to_string(i + 2) + " joined by a blank");
+        const std::string pair = "lines " + std::to_string(i + 1) + " and " + std::to_string(i + 2);
+        offer([&] { return lines_swapped(i, i + 1); });
+        offer([&] {
+          std::string glued = line;
+          glued.back() = ' ';
+          return line_replaced(i, glued, kJoinLines, pair);
+        });
       }
-      lines = lines_;
-      const std::size_t end = lines[i].size() - line_end_size(lines[i]);
-      lines[i] = lines[i].substr(0, end) + " " + lines[i].substr(end);
-      add(joined(lines), "line " + n + ": a blank added at its end");
+      offer([&] {
+        const std::size_t end = line.size() - line_end_size(line);
+        return line_replaced(i, line.substr(0, end) + " " + line.substr(end), kBlankAtEnd, where);
+      });
     }
   }
 
-  void whole_edits() {
+  void whole_edits(const Offer& offer) const {
     const bool ends_in_line_feed = !output_.empty() && output_.back() == '\n';
-    add(output_ + (lines_.empty() ? std::string() : lines_.back()) + (ends_in_line_feed ? "" : "\n"),
-        "the last line added again");
-    add(output_ + (ends_in_line_feed || output_.empty() ? "" : "\n") + "0\n", "a line added at the end");
-    add(ends_in_line_feed ? output_.substr(0, output_.size() - 1) : output_ + "\n",
-        ends_in_line_feed ? "the final line feed removed" : "a final line feed added");
-    std::string crlf;
-    for (const char c : output_) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    add(crlf, "CR LF line ends");
-    add({}, "an empty output");
+    offer([&] {
+      return Mutant{output_ + (lines_.empty() ? std::string() : lines_.back()) + (ends_in_line_feed ? "" : "\n"),
+                    kind(kRepeatLastLine), {}};
+    });
+    offer([&] { return Mutant{output_ + (ends_in_line_feed || output_.empty() ? "" : "\n") + "0\n", kind(kAddLine), {}}; });
+    offer([&] {
+      return Mutant{ends_in_line_feed ? output_.substr(0, output_.size() - 1) : output_ + "\n", kind(kFinalLineFeed), {}};
+    });
+    offer([&] {
+      std::string crlf;
+      for (const char c : output_) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      return Mutant{crlf, kind(kCrLf), {}};
+    });
+    offer([&] { return Mutant{{}, kind(kEmpty), {}}; });
   }
 
   // A letter's case flipped, any other byte moved to its neighbour.
-  void text_edits() {
-    for (const Token& t : tokens_of(output_)) {
+  void text_edits(const Offer& offer) const {
+    for (const Token& t : tokens_) {
       if (t.integer) continue;
       for (std::size_t i = t.begin; i < t.end; ++i) {
         const char c = output_[i];
         const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-        list_.push_back(byte_changed(t, i - t.begin, letter ? static_cast<char>(c ^ 0x20) : static_cast<char>(c + 1)));
+        offer([&, i, c, letter] {
+          return byte_changed(t, i - t.begin, letter ? static_cast<char>(c ^ 0x20) : static_cast<char>(c + 1));
+        });
       }
     }
   }
 
   const std::string& output_;
   std::vector<std::string> lines_;
-  std::vector<Mutant> list_;
+  std::vector<Token> tokens_;
 };
+
+// Which fixed edits the sample keeps, by their place in the catalogue: all of
+// them when they are no more than `count`, else `count` drawn from the seed.
+// It keeps the catalogue's order, so the report reads the output from its top.
+std::vector<bool> sample_of(std::size_t fixed, std::size_t count, Draw& draw) {
+  if (fixed <= count) return std::vector<bool>(fixed, true);
+  std::vector<std::size_t> order(fixed);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (std::size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[draw.below(i + 1)]);
+  std::vector<bool> kept(fixed, false);
+  for (std::size_t i = 0; i < count; ++i) kept[order[i]] = true;
+  return kept;
+}
 
 }  // namespace
 
-std::vector<Mutant> mutants_of(const std::string& output, std::uint64_t seed, std::size_t count) {
-  Catalogue catalogue(output);
-  std::vector<Mutant> fixed = catalogue.fixed();
-  Draw draw(seed);
-  // A sample keeps the catalogue's order, so the report reads the output from its top.
-  if (fixed.size() > count) {
-    std::vector<std::size_t> order(fixed.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    for (std::size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[draw.below(i + 1)]);
-    order.resize(count);
-    std::sort(order.begin(), order.end());
-    std::vector<Mutant> sample;
-    for (const std::size_t i : order) sample.push_back(std::move(fixed[i]));
-    fixed = std::move(sample);
-  }
-  std::vector<Mutant> mutants;
-  std::unordered_set<std::string> seen{output};
-  for (Mutant& m : fixed)
-    if (seen.insert(m.bytes).second) mutants.push_back(std::move(m));
-  // Drawn edits can repeat; a bounded number of tries ends the list for an
-  // output too small to give `count` different ones.
-  for (std::size_t tries = 0; mutants.size() < count && tries < 20 * count; ++tries) {
-    Mutant m = catalogue.drawn(draw);
-    if (seen.insert(m.bytes).second) mutants.push_back(std::move(m));
-  }
-  return mutants;
+const std::vector<MutationKind>& mutation_kinds() { return kKinds; }
+
+const MutationKind* mutation_kind(std::string_view name) {
+  for (const MutationKind& k : kKinds)
+    if (name == k.name) return &k;
+  return nullptr;
 }
 
-std::string content_hash(const std::string& bytes) {
+std::string Mutant::made() const { return where.empty() ? kind->name : where + ": " + kind->name; }
+
+void each_mutant(const std::string& output, std::uint64_t seed, std::size_t count, DistinctHashes& seen,
+                 const MutantTaker& take) {
+  const Catalogue catalogue(output);
+  std::size_t fixed = 0;
+  catalogue.fixed([&](const std::function<Mutant()>&) { ++fixed; });
+  Draw draw(seed);
+  const std::vector<bool> kept = sample_of(fixed, count, draw);
+  seen.insert(mutant_hash(output));
+  std::size_t given = 0, place = 0;
+  bool going = true;
+  const auto give = [&](const Mutant& m) {
+    const std::uint64_t hash = mutant_hash(m.bytes);
+    if (!seen.insert(hash)) return;
+    ++given;
+    going = take(m, hash);
+  };
+  catalogue.fixed([&](const std::function<Mutant()>& make) {
+    if (going && kept[place++]) give(make());
+  });
+  // Drawn edits can repeat; a bounded number of tries ends the sequence for
+  // an output too small to give `count` different ones.
+  for (std::size_t tries = 0; going && given < count && tries < 20 * count; ++tries) give(catalogue.drawn(draw));
+}
+
+std::uint64_t mutant_hash(std::string_view bytes) {
   std::uint64_t hash = 0xcbf29ce484222325ULL;
   for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+  return hash;
+}
+
+std::string hash_text(std::uint64_t hash) {
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
   return text;
@@ -274,3 +340,5 @@ std::string one_line_diff(const std::string& from, const std::string& to) {
   };
   return "line " + std::to_string(head + 1) + ": " + side(a) + " -> " + side(b);
 }
+
+}  // namespace taskcheck

@@ -1,8 +1,7 @@
 #include "observe.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,18 +9,25 @@
 #include <vector>
 
 #include "assembler.h"
+#include "checker_table.h"
+#include "child_process.h"
 #include "escaped_text.h"
+#include "eval_format.h"
+#include "file_reading.h"
+#include "file_writing.h"
 #include "private_directory.h"
-#include "whole_files.h"
+#include "stop_signals.h"
 
 extern char** environ;
+
+namespace taskcheck {
 
 namespace {
 
 constexpr const char* kRecordVariable = "EVAL_RECORD=";
-constexpr const char* kComparators[] = {"lines_text_nowhite", "line_text_nowhite", "lines_text_exact",
-                                        "line_text_exact",    "lines_integers",    "line_integers",
-                                        "one_integer"};
+// Far more than any record, report or output of a check that the kit's
+// programs write; a check that leaves more fails instead of filling memory.
+constexpr FileCap kLeftCap{std::size_t{64} << 20, "the most a check may leave"};
 
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -40,104 +46,12 @@ std::vector<std::string> environment_with_record(const std::string& record) {
   return env;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> p;
-  for (std::string& s : strings) p.push_back(s.data());
-  p.push_back(nullptr);
-  return p;
-}
-
-struct Spawn {
-  std::string folder, executable, input;
-  std::vector<std::string> argv, env;
-};
-
-struct Streams {
-  std::string out, err;
-};
-
-// Reads both pipes to their ends, whichever the child fills first.
-void drain(int out_fd, int err_fd, Streams& streams) {
-  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-  std::string* into[2] = {&streams.out, &streams.err};
-  int open_pipes = 2;
-  char buffer[1 << 14];
-  while (open_pipes > 0) {
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        into[i]->append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        fds[i].fd = -1;
-        --open_pipes;
-      }
-    }
-  }
-}
-
-// A pipe whose ends close on exec. pipe2 makes it so at once; where the
-// system lacks pipe2, fcntl follows pipe, and a child that another thread
-// forks in between keeps an end until it exits: the checks' outputs stay
-// their own, and a check waits at worst for that child's end.
-bool make_pipe(int fds[2]) {
-#if KIT_HAVE_PIPE2
-  return ::pipe2(fds, O_CLOEXEC) == 0;
-#else
-  if (::pipe(fds) != 0) return false;
-  if (::fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0) return true;
-  ::close(fds[0]);
-  ::close(fds[1]);
-  return false;
-#endif
-}
-
-// Runs the child in the task folder with its standard output and error on
-// pipes: no files to make, and none to remove. Between fork and exec only
-// calls that are safe in a child of a threaded process: everything is
-// prepared before the fork. Returns the exit code, -1 when it did not exit.
-int spawn_and_wait(Spawn& s, Streams& streams) {
-  std::vector<char*> argv = pointers(s.argv), env = pointers(s.env);
-  int out[2], err[2];
-  if (!make_pipe(out)) return -1;
-  if (!make_pipe(err)) {
-    ::close(out[0]);
-    ::close(out[1]);
-    return -1;
-  }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(s.folder.c_str()) != 0) ::_exit(127);
-    const int in = ::open(s.input.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) ::_exit(127);
-    ::dup2(in, STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    ::execve(s.executable.c_str(), argv.data(), env.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  if (pid > 0) drain(out[0], err[0], streams);
-  ::close(out[0]);
-  ::close(err[0]);
-  if (pid < 0) return -1;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // An assembly source as the program of scorer or run: its machine text, in
 // the scratch folder.
 bool assemble_into(const std::string& source_file, const std::string& text_file, std::string& problem) {
-  std::string source;
-  if (!load_file(source_file, source)) {
-    problem = "cannot read " + source_file;
+  std::string source, failure;
+  if (!read_whole_file(source_file, kSetterFileCap, source, failure)) {
+    problem = failure;
     return false;
   }
   const AssemblyResult result = assemble(source_file, source, false);
@@ -145,8 +59,8 @@ bool assemble_into(const std::string& source_file, const std::string& text_file,
     problem = source_file + " does not assemble: " + result.diagnostics;
     return false;
   }
-  if (!save_file(text_file, result.machine_text)) {
-    problem = "cannot write the machine text of " + source_file;
+  if (!write_file_whole(text_file, result.machine_text, "taskcheck", failure)) {
+    problem = "cannot write the machine text of " + source_file + ": " + failure;
     return false;
   }
   return true;
@@ -155,16 +69,83 @@ bool assemble_into(const std::string& source_file, const std::string& text_file,
 // scorer's fourth argument names the report it writes, and the fifth its
 // form: the files a check reads come before them.
 constexpr std::size_t kReportArgument = 4;
+constexpr const char* kTraceOutput = "--output";
 
 std::size_t files_read(const std::vector<std::string>& words) {
   return words[0] == "scorer" ? std::min(words.size(), kReportArgument) : words.size();
 }
 
-// The report as one line after the record: its bytes escaped, so that a
-// report without a line feed, or of several lines, is shown exactly.
-std::string report_line(const std::string& report) {
-  std::string text;
-  return load_file(report, text) ? "report: " + escaped(text) + "\n" : "no report\n";
+// The devices every check may name as they are: nothing can hang on them.
+bool passes_through(const std::string& path) { return path == "/dev/null" || path == "/dev/full"; }
+
+// A file the check writes, put in the scratch folder in its place.
+struct Redirected {
+  std::string as_written;
+  std::string scratch_path;
+  const char* shown_as;  // "report" or "output"
+};
+
+// The argument of the check that names a file it writes: scorer's report,
+// trace's --output (as "--output FILE" or "--output=FILE"). Points into
+// `argv` at the argument, and at the position of the path in it.
+struct WrittenArgument {
+  std::size_t index = 0;  // 0: none
+  std::size_t offset = 0;
+  const char* shown_as = "";
+};
+
+WrittenArgument written_argument(const std::vector<std::string>& argv, CheckKind kind) {
+  if (kind == CheckKind::record)
+    return argv[0] == "scorer" && argv.size() > kReportArgument ? WrittenArgument{kReportArgument, 0, "report"}
+                                                                 : WrittenArgument{};
+  if (kind != CheckKind::trace) return {};
+  const std::string option = kTraceOutput, joined = option + "=";
+  for (std::size_t i = 1; i < argv.size() && argv[i] != "--"; ++i) {
+    if (argv[i] == option && i + 1 < argv.size()) return {i + 1, 0, "output"};
+    if (argv[i].rfind(joined, 0) == 0) return {i, joined.size(), "output"};
+  }
+  return {};
+}
+
+// The file, if any, that `word` names: the word itself, or the value of an
+// option "--name=value".
+std::string named_path(const std::string& word) {
+  if (word.rfind("--", 0) != 0) return word;
+  const std::size_t equals = word.find('=');
+  return equals == std::string::npos ? std::string() : word.substr(equals + 1);
+}
+
+// A FIFO, a socket or a device named by the check would hang it or reach
+// outside the task: refused before it starts. Folders stay (a checker
+// judges "." as an output like any unreadable file).
+bool names_no_special_file(const std::vector<std::string>& words, const std::string& folder, std::string& problem) {
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string path = named_path(words[i]);
+    struct stat status;
+    if (path.empty() || passes_through(path) || ::stat(in_folder(folder, path).c_str(), &status) != 0) continue;
+    const char* kind = S_ISFIFO(status.st_mode)   ? "a FIFO"
+                       : S_ISSOCK(status.st_mode) ? "a socket"
+                       : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device"
+                                                                            : nullptr;
+    if (kind != nullptr) {
+      problem = "refused: " + path + " is " + kind + ", which a check may not name";
+      return false;
+    }
+  }
+  return true;
+}
+
+// A written file as one line after the content: its bytes escaped, so that
+// a file without a line feed, or of several lines, is shown exactly.
+std::string written_line(const Redirected& file) {
+  std::string text, failure;
+  return read_whole_file(file.scratch_path, kLeftCap, text, failure) ? std::string(file.shown_as) + ": " + escaped(text) + "\n"
+                                                          : std::string("no ") + file.shown_as + "\n";
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
 }
 
 bool files_exist(const std::vector<std::string>& words, const std::string& folder, std::string& problem) {
@@ -189,54 +170,90 @@ bool check_kind_of(const std::string& program, CheckKind& kind) {
     return true;
   }
   kind = CheckKind::record;
-  if (program == "scorer") return true;
-  for (const char* name : kComparators)
-    if (program == name) return true;
-  return false;
+  return find_kit_checker(program) != nullptr;
 }
 
 Observation observe(const Block& block, const std::string& folder, const std::string& executable,
-                    const PrivateDirectory& scratch, const std::string& tag) {
+                    const PrivateDirectory& scratch, const std::string& tag, unsigned timeout_seconds) {
   Observation seen;
   CheckKind kind = CheckKind::record;
   check_kind_of(block.words[0], kind);
+  if (!names_no_special_file(block.words, folder, seen.problem)) return seen;
   // trace's arguments are options too; a missing file shows in its exit code.
   if (kind != CheckKind::trace && !files_exist(block.words, folder, seen.problem)) return seen;
-  Spawn s{folder, executable, "/dev/null", block.words, {}};
-  s.argv[0] = executable;
-  const std::string record = scratch.file("record-" + tag);
-  s.env = environment_with_record(record);
-  const bool assembles = kind != CheckKind::trace && s.argv.size() > 1 && ends_with(s.argv[1], ".asm");
+  std::vector<std::string> argv = block.words;
+  argv[0] = executable;
+  ChildOptions options;
+  const std::string record_name = "record-" + tag, record = scratch.file(record_name);
+  options.environment = environment_with_record(record);
+  options.working_folder = folder;
+  options.group = ChildGroup::own;
+  options.set_up = unblock_stop_signals;
+  options.timeout_ms = static_cast<int>(timeout_seconds * 1000);
+  const bool assembles = kind != CheckKind::trace && argv.size() > 1 && ends_with(argv[1], ".asm");
   if (assembles) {
     const std::string text = scratch.file("program-" + tag + ".txt");
-    if (!assemble_into(in_folder(folder, s.argv[1]), text, seen.problem)) return seen;
-    s.argv[1] = text;
+    if (!assemble_into(in_folder(folder, argv[1]), text, seen.problem)) return seen;
+    argv[1] = text;
   }
-  // A report named in the task folder goes to the scratch folder instead: a
-  // check never writes into the task, and what the report holds is part of
-  // what the check leaves.
-  const std::string report = scratch.file("report-" + tag);
-  const bool report_kept = block.words[0] == "scorer" && s.argv.size() > kReportArgument && s.argv[4][0] != '/';
-  if (report_kept) s.argv[kReportArgument] = report;
+  // A file the check would write goes to the scratch folder instead: a check
+  // never writes into the task nor anywhere else, and what the file holds is
+  // part of what the check leaves.
+  const WrittenArgument written = written_argument(block.words, kind);
+  std::vector<Redirected> redirected;
+  if (written.index != 0 && !passes_through(argv[written.index].substr(written.offset))) {
+    std::string& argument = argv[written.index];
+    redirected.push_back({argument.substr(written.offset), scratch.file(std::string(written.shown_as) + "-" + tag),
+                          written.shown_as});
+    argument = argument.substr(0, written.offset) + redirected.back().scratch_path;
+  }
   if (kind == CheckKind::console) {
-    // Opened by the child, in the task folder.
-    if (s.argv.size() > 2) s.input = s.argv[2];
-    s.argv.resize(2);
+    // Opened by the child, in the task folder; empty input otherwise.
+    if (argv.size() > 2) options.input_file = argv[2];
+    argv.resize(2);
   }
-  Streams streams;
-  seen.exit_code = spawn_and_wait(s, streams);
+  ChildWatch watch;
+  options.watch = &watch;
+  const WatchedCheck watched(watch);
+  if (stopping()) {
+    seen.problem = "stopped";
+    return seen;
+  }
+  const ChildResult ran = run_program(argv, options);
+  if (ran.timed_out) {
+    seen.problem = "timed out after " + std::to_string(timeout_seconds) + " s, and was killed";
+    return seen;
+  }
+  if (ran.fault == ChildFault::not_run || !scratch.still_in_place()) {
+    seen.problem = ran.fault == ChildFault::not_run ? ran.failure : "the scratch folder was moved";
+    return seen;
+  }
+  seen.exit_code = ran.exit_code();
+  const std::string out = ran.out, err = ran.err;
 
-  const bool recorded = ::access(record.c_str(), F_OK) == 0;
+  const int record_fd = scratch.open_file(record_name, O_RDONLY);
+  const bool recorded = record_fd >= 0;
+  if (recorded) ::close(record_fd);
   if (kind != CheckKind::record) {
-    seen.content = streams.out + streams.err;
+    seen.content = out + err;
     if (kind == CheckKind::trace && recorded) seen.problem = "wrote an eval record";
-  } else if (!streams.out.empty()) {
+  } else if (!out.empty()) {
     seen.problem = "wrote to standard output";
   } else if (!recorded) {
     seen.problem = "left no eval record";
   } else {
-    load_file(record, seen.content);
-    if (report_kept) seen.content += report_line(report);
+    std::string failure;
+    if (!read_whole_file(record, kLeftCap, seen.content, failure)) seen.problem = failure;
+    const bool library = find_kit_checker(block.words[0])->kind == CheckerKind::scorer;
+    const ParsedRecord parsed =
+        parse_record(seen.content, library ? RecordWriter::library : RecordWriter::comparator);
+    seen.full_marks = parsed.whole && parsed.verdict == RecordVerdict::ok && parsed.score == kRecordFullMarks;
+  }
+  for (const Redirected& file : redirected) {
+    replace_all(seen.content, file.scratch_path, file.as_written);
+    if (seen.problem.empty()) seen.content += written_line(file);
   }
   return seen;
 }
+
+}  // namespace taskcheck

@@ -1,4 +1,4 @@
-// taskcheck's command line.
+// taskcheck's command line, read by the kit's one parser (command_line.h).
 #pragma once
 
 #include <string>
@@ -8,17 +8,26 @@
 #include "programs.h"
 #include "search.h"
 
+namespace taskcheck {
+
+enum class Mode { check, init, search, show };
+
 struct Options {
-  bool search = false;
+  Mode mode = Mode::check;
+  std::string show;  // the hash of the mutant --show writes
   std::vector<std::string> folders;
   Programs programs;
   CheckSettings check;
   SearchSettings search_settings;
 };
 
-// False with `error` for a command line that cannot be run.
-bool parse_options(int argc, char* argv[], Options& options, std::string& error);
+// The options to run with; false when taskcheck is to exit at once with
+// `exit_status`: after --help or --version, or a command line that cannot be
+// run, said on standard error.
+bool read_options(int argc, const char* const argv[], Options& options, int& exit_status);
 
-extern const char* const kUsage;
-
+// The exit status of a command line that cannot be run, and of --help or
+// --version that cannot be written.
 constexpr int kUsageStatus = 2;
+
+}  // namespace taskcheck

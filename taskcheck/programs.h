@@ -1,9 +1,11 @@
 // Where the kit's programs are: given by name on the command line, or found
-// on PATH.
+// on PATH as a shell finds them (program_paths.h).
 #pragma once
 
 #include <map>
 #include <string>
+
+namespace taskcheck {
 
 class Programs {
  public:
@@ -17,4 +19,4 @@ class Programs {
   std::map<std::string, std::string> given_;
 };
 
-std::string absolute_path(const std::string& path);
+}  // namespace taskcheck

@@ -1,56 +1,64 @@
 #include "search.h"
 
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
-#include <vector>
 
 #include "assembler.h"
-#include "in_process_check.h"
+#include "file_reading.h"
+#include "file_writing.h"
+#include "folder_writes.h"
 #include "mutants.h"
 #include "private_directory.h"
+#include "referee.h"
+#include "search_report.h"
+#include "stale_programs.h"
 #include "task_file.h"
 #include "task_folders.h"
-#include "whole_files.h"
+
+namespace taskcheck {
 
 namespace {
 
+constexpr int kFoundStatus = 1;
 constexpr int kCannotSearch = 2;
+constexpr std::size_t kFirstFew = 5;                       // holes and too strict ones shown of each
+constexpr std::size_t kBatchBytes = std::size_t{1} << 24;  // a batch's mutants hold this many bytes at most
+// The most a right output or survivors.txt may be: as a source may.
+constexpr FileCap kTaskFileCap = kSetterFileCap;
 
 struct RightOutput {
-  std::string program;  // as the block names it
-  std::string output;
+  std::string program;  // the checker that judges its mutants
+  std::string output;   // as the block names it
+  std::string content;
 };
 
-// The task's own checker is program.txt or program.asm; blocks of other
-// programs (drafts) show what those do, and are no word on what is right.
 bool is_task_checker(const std::string& program) { return program == "program.txt" || program == "program.asm"; }
 
-bool expects_full_marks(const Block& block) {
-  return block.words.size() == 4 && block.words[0] == "scorer" && is_task_checker(block.words[1]) &&
-         expected_exit(block) == 0 && block.lines.size() == 2 && block.lines[0].rfind("ok ", 0) == 0 &&
-         block.lines[1] == "10";
-}
+// An output is a right answer by its name: the setter's word, not what a
+// checker happens to give it.
+bool is_named_right(const std::string& path) { return path.compare(path.find_last_of('/') + 1, 5, "right") == 0; }
 
-// Each right output once, with the checker that judges its mutants.
+// The right outputs that scorer checks of the task's checker name, each once;
+// blocks of other programs (drafts) show what those do, and are no word on
+// what is right.
 std::vector<RightOutput> right_outputs(const TaskFile& file, const std::string& checker) {
   std::vector<RightOutput> found;
   std::set<std::string> seen;
   for (const Block& block : file.blocks)
-    if (expects_full_marks(block) && seen.insert(block.words[2]).second)
-      found.push_back({checker.empty() ? block.words[1] : checker, block.words[2]});
+    if (block.words.size() >= 4 && block.words[0] == "scorer" && is_task_checker(block.words[1]) &&
+        is_named_right(block.words[2]) && seen.insert(block.words[2]).second)
+      found.push_back({checker.empty() ? block.words[1] : checker, block.words[2], {}});
   return found;
 }
 
 // The hashes survivors.txt accepts: the first word of each line that is not
 // a comment.
-std::set<std::string> accepted_hashes(const std::string& folder) {
+std::set<std::string> accepted_hashes(const std::string& text) {
   std::set<std::string> hashes;
-  std::string text;
-  if (!load_file(folder + "/" + kSurvivorsFile, text)) return hashes;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
@@ -60,157 +68,301 @@ std::set<std::string> accepted_hashes(const std::string& folder) {
   return hashes;
 }
 
-// The machine text the judge parses: the program file itself, or what an
-// assembly source assembles to.
-bool machine_text_file(const std::string& folder, const std::string& program, const PrivateDirectory& scratch,
-                       std::string& path, std::string& error) {
-  path = program[0] == '/' ? program : folder + "/" + program;
+std::string in_folder(const std::string& folder, const std::string& path) {
+  return path[0] == '/' ? path : folder + "/" + path;
+}
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// A file of the folder read whole; a missing one named missing.
+bool read_task_file(const std::string& folder, const std::string& name, std::string& text, std::string& error) {
+  if (!exists(in_folder(folder, name))) return error = name + " does not exist", false;
+  return read_whole_file(in_folder(folder, name), kTaskFileCap, text, error);
+}
+
+// A checker program of the folder as a referee: the machine text itself, or
+// what an assembly source assembles to. `tag` names the machine text
+// assembled in `scratch`.
+bool program_referee(const std::string& folder, const std::string& program, const PrivateDirectory& scratch,
+                     const std::string& tag, Referee& referee, std::string& error) {
+  referee.name = program;
+  referee.program = in_folder(folder, program);
+  if (!exists(referee.program)) return error = program + " does not exist", false;
   if (program.size() < 4 || program.compare(program.size() - 4, 4, ".asm") != 0) return true;
   std::string source;
-  if (!load_file(path, source)) {
-    error = "cannot read " + program;
-    return false;
-  }
+  if (!read_whole_file(referee.program, kSetterFileCap, source, error)) return false;
   const AssemblyResult result = assemble(program, source, false);
-  path = scratch.file("program.txt");
-  if (!result.ok || !save_file(path, result.machine_text)) {
-    error = program + " does not assemble";
-    return false;
-  }
+  if (!result.ok) return error = program + " does not assemble", false;
+  referee.program = scratch.file(tag + ".txt");
+  return write_file_whole(referee.program, result.machine_text, "taskcheck", error);
+}
+
+// The reference: a second checker program, or COMPARATOR:ANSWER.
+bool reference_referee(const std::string& folder, const SearchSettings& settings, const PrivateDirectory& scratch,
+                       Referee& referee, std::string& error) {
+  if (!settings.reference.empty()) return program_referee(folder, settings.reference, scratch, "reference", referee, error);
+  const std::size_t colon = settings.reference_rule.find(':');
+  const std::string answer = settings.reference_rule.substr(colon + 1);
+  referee.name = settings.reference_rule;
+  if (!comparator_rule(settings.reference_rule.substr(0, colon), referee.rule))
+    return error = "no comparator is called " + settings.reference_rule.substr(0, colon), false;
+  referee.answer = in_folder(folder, answer);
+  if (!exists(referee.answer)) return error = answer + " does not exist", false;
   return true;
 }
 
-enum Judged : unsigned char { kRejected = 0, kFullMarks = 1, kNotJudged = 2 };
+// The task's right outputs, their contents read.
+bool load_right_outputs(const std::string& folder, const std::string& checker, std::vector<RightOutput>& rights,
+                        std::string& error) {
+  std::string text;
+  if (!read_task_file(folder, kTaskFile, text, error)) return false;
+  const TaskFile file = parse_task_file(text);
+  if (!file.error.empty()) return error = file.error, false;
+  rights = right_outputs(file, checker);
+  if (rights.empty())
+    return error = "no scorer check of program.txt or program.asm in expected.txt names an output whose name "
+                   "begins with \"right\"",
+           false;
+  for (RightOutput& right : rights)
+    if (!read_task_file(folder, right.output, right.content, error)) return false;
+  return true;
+}
 
-// Each worker judges every `jobs`-th mutant from its own first one; the
-// verdicts meet in one shared table, so the report cannot depend on `jobs`.
-bool judge_in_workers(const std::string& program, const std::vector<Mutant>& mutants, int jobs,
-                      std::vector<unsigned char>& verdicts, std::string& error) {
-  const std::size_t n = mutants.size();
-  void* shared = ::mmap(nullptr, n + 1, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared == MAP_FAILED) {
-    error = "cannot share the verdicts between workers";
-    return false;
-  }
-  auto* table = static_cast<unsigned char*>(shared);
-  std::fill(table, table + n, kNotJudged);
-  std::vector<pid_t> workers;
-  for (int w = 0; w < jobs; ++w) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      InProcessCheck judge;
-      if (!judge.load(program)) ::_exit(1);
-      for (std::size_t i = static_cast<std::size_t>(w); i < n; i += static_cast<std::size_t>(jobs))
-        table[i] = judge.check(mutants[i].bytes).full_marks() ? kFullMarks : kRejected;
-      ::_exit(0);
-    }
-    if (pid > 0) workers.push_back(pid);
-  }
-  bool all_done = static_cast<int>(workers.size()) == jobs;
-  for (const pid_t pid : workers) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    all_done = all_done && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-  verdicts.assign(table, table + n);
-  ::munmap(shared, n + 1);
-  for (const unsigned char v : verdicts) all_done = all_done && v != kNotJudged;
-  if (!all_done) error = "a worker did not judge its share of the mutants";
-  return all_done;
+// What the reference says of the checker's judgement.
+enum class Sorted { agreed, hole, too_strict };
+
+Sorted sorted_by_reference(const Judged& checker, const Judged& reference) {
+  const bool checker_full = checker.judgement == Judgement::full_marks;
+  const bool reference_full = reference.judgement == Judgement::full_marks;
+  if (checker_full == reference_full) return Sorted::agreed;
+  return checker_full ? Sorted::hole : Sorted::too_strict;
 }
 
 class TaskSearch {
  public:
-  TaskSearch(const std::string& folder, const SearchSettings& settings, std::ostream& out)
-      : folder_(folder), settings_(settings), out_(out), accepted_(accepted_hashes(folder)) {}
+  TaskSearch(const TaskFolder& folder, const SearchSettings& settings, SearchReport& report)
+      : folder_(folder), settings_(settings), report_(report), scratch_("taskcheck") {}
 
   int run() {
-    std::string text;
-    if (!load_file(folder_ + "/" + kTaskFile, text)) return cannot("cannot read " + std::string(kTaskFile));
-    const TaskFile file = parse_task_file(text);
-    if (!file.error.empty()) return cannot(file.error);
-    const std::vector<RightOutput> rights = right_outputs(file, settings_.checker);
-    if (rights.empty())
-      return cannot("no scorer check of program.txt or program.asm in expected.txt expects full marks");
-    for (const RightOutput& right : rights) {
-      std::string content;
-      if (load_file(folder_ + "/" + right.output, content)) known_right_.insert(content);
+    int status = 0;
+    // A stale machine text is a finding of its own; the search goes on.
+    for (const std::string& fault : stale_programs(folder_.path)) {
+      report_.fault(folder_.name, fault, true);
+      status = kFoundStatus;
     }
-    for (const RightOutput& right : rights)
+    if (!prepare()) return kCannotSearch;
+    for (const RightOutput& right : rights_)
       if (!search(right)) return kCannotSearch;
-    out_ << survivors_ << " survivors, " << new_lines_.size() << " not accepted in " << kSurvivorsFile << '\n';
-    if (settings_.accept && !new_lines_.empty()) return accept_new();
-    return new_lines_.empty() ? 0 : 1;
+    report_.task(folder_.name, tally_);
+    if (has_reference()) {
+      report_.reference(folder_.name, reference_tally_);
+      for (const std::string& line : first_sorted_) report_.line(line);
+    }
+    if (!to_accept_.empty() && !accept_new()) return kCannotSearch;
+    return tally_.not_accepted == 0 && tally_.faults == 0 ? status : kFoundStatus;
   }
+
+  const TaskTally& tally() const { return tally_; }
 
  private:
-  int cannot(const std::string& why) {
-    out_ << "search " << folder_ << ": " << why << '\n';
-    return kCannotSearch;
-  }
-
-  bool search(const RightOutput& right) {
-    PrivateDirectory scratch("taskcheck");
-    std::string program, output, error;
-    if (scratch.path().empty()) return cannot("cannot make a scratch folder"), false;
-    if (!machine_text_file(folder_, right.program, scratch, program, error)) return cannot(error), false;
-    if (!load_file(folder_ + "/" + right.output, output)) return cannot("cannot read " + right.output), false;
-    if (!right_output_passes(program, output, error)) return cannot(error), false;
-
-    const std::vector<Mutant> mutants = mutants_of(output, settings_.seed, settings_.count);
-    std::vector<unsigned char> verdicts;
-    if (!judge_in_workers(program, mutants, settings_.jobs, verdicts, error)) return cannot(error), false;
-    out_ << "search " << folder_ << ": " << mutants.size() << " mutants of " << right.output << " judged by "
-         << right.program << ", seed " << settings_.seed << '\n';
-    // A mutant that is another right output of the task is no news.
-    for (std::size_t i = 0; i < mutants.size(); ++i)
-      if (verdicts[i] == kFullMarks && known_right_.count(mutants[i].bytes) == 0)
-        report_survivor(right, output, mutants[i]);
-    return true;
-  }
-
-  // The judge must agree with the task before its word on a mutant counts.
-  static bool right_output_passes(const std::string& program, const std::string& output, std::string& error) {
-    std::vector<unsigned char> verdict;
-    if (!judge_in_workers(program, {Mutant{output, "the right output"}}, 1, verdict, error)) return false;
-    if (verdict[0] == kFullMarks) return true;
-    error = "scorer's check in this process does not give the right output full marks";
+  bool cannot(const std::string& why) {
+    report_.fault(folder_.name, why, false);
     return false;
   }
 
-  void report_survivor(const RightOutput& right, const std::string& output, const Mutant& mutant) {
-    const std::string hash = content_hash(mutant.bytes);
-    const std::string line = hash + " " + right.output + " " + one_line_diff(output, mutant.bytes);
-    const bool accepted = accepted_.count(hash) != 0;
-    out_ << (accepted ? "accepted " : "survivor ") << line << "  (" << mutant.kind << ")\n";
-    ++survivors_;
-    if (!accepted) {
-      new_lines_.push_back(line);
-      accepted_.insert(hash);
+  bool has_reference() const { return !settings_.reference.empty() || !settings_.reference_rule.empty(); }
+
+  bool prepare() {
+    std::string error, survivors;
+    if (scratch_.path().empty()) return cannot("cannot make a scratch folder: " + scratch_.failure());
+    if (!load_right_outputs(folder_.path, settings_.checker, rights_, error)) return cannot(error);
+    // Every right output has one checker: the task's, or the one --checker names.
+    if (!program_referee(folder_.path, rights_[0].program, scratch_, "checker", checker_, error)) return cannot(error);
+    if (has_reference() && !reference_referee(folder_.path, settings_, scratch_, reference_, error)) return cannot(error);
+    reference_tally_.name = reference_.name;
+    if (exists(folder_.path + "/" + kSurvivorsFile) &&
+        !read_whole_file(folder_.path + "/" + kSurvivorsFile, kTaskFileCap, survivors, error))
+      return cannot(error);
+    accepted_ = accepted_hashes(survivors);
+    for (const std::string& name : output_files(folder_.path)) {
+      std::string content;
+      if (read_whole_file(folder_.path + "/" + name, kTaskFileCap, content, error))
+        output_named_[mutant_hash(content)] = name;
     }
+    // The judges must agree with the task before their word on a mutant
+    // counts; and a mutant that is a right output is no news.
+    for (const RightOutput& right : rights_) {
+      if (!gives_full_marks(checker_, right) || (has_reference() && !gives_full_marks(reference_, right))) return false;
+      seen_.insert(mutant_hash(right.content));
+    }
+    return true;
   }
 
-  int accept_new() {
-    std::string text;
-    load_file(folder_ + "/" + kSurvivorsFile, text);
+  bool gives_full_marks(const Referee& referee, const RightOutput& right) {
+    std::vector<Judged> judged;
+    std::string error;
+    if (!judge_in_workers(referee, {&right.content}, 1, scratch_, judged, error)) return cannot(error);
+    if (judged[0].judgement == Judgement::full_marks) return true;
+    return cannot(referee.name + ", judged in this process, does not give " + right.output + " full marks");
+  }
+
+  // The mutants drawn, judged and reported a batch at a time: the batch and
+  // the hashes of those before it are all the memory the search keeps.
+  bool search(const RightOutput& right) {
+    std::vector<Mutant> batch;
+    std::vector<std::uint64_t> hashes;
+    std::size_t bytes = 0, judged = 0;
+    bool going = true;
+    const auto judge_batch = [&] {
+      going = judge(right, batch, hashes);
+      judged += batch.size();
+      batch.clear();
+      hashes.clear();
+      bytes = 0;
+      return going;
+    };
+    each_mutant(right.content, settings_.seed, settings_.count, seen_, [&](const Mutant& m, std::uint64_t hash) {
+      batch.push_back(m);
+      hashes.push_back(hash);
+      bytes += m.bytes.size();
+      return batch.size() < settings_.batch && bytes < kBatchBytes ? true : judge_batch();
+    });
+    if (going && !batch.empty()) judge_batch();
+    if (going) report_.searched(folder_.name, right.output, judged, checker_.name, settings_.seed);
+    return going;
+  }
+
+  bool judge(const RightOutput& right, const std::vector<Mutant>& batch, const std::vector<std::uint64_t>& hashes) {
+    std::vector<const std::string*> outputs;
+    for (const Mutant& m : batch) outputs.push_back(&m.bytes);
+    std::vector<Judged> by_checker, by_reference;
+    std::string error;
+    if (!judge_in_workers(checker_, outputs, settings_.jobs, scratch_, by_checker, error) ||
+        (has_reference() && !judge_in_workers(reference_, outputs, settings_.jobs, scratch_, by_reference, error)))
+      return cannot(error);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const Found found{folder_.name, right.output, batch[i], hashes[i], one_line_diff(right.content, batch[i].bytes)};
+      report(found, by_checker[i]);
+      if (has_reference()) sort(found, sorted_by_reference(by_checker[i], by_reference[i]));
+    }
+    return true;
+  }
+
+  void report(const Found& found, const Judged& judged) {
+    if (judged.judgement == Judgement::fault) {
+      report_.checker_fault(found, judged.message);
+      ++tally_.faults;
+      return;
+    }
+    if (judged.judgement != Judgement::full_marks) return;
+    const bool accepted = accepted_.count(hash_text(found.hash)) != 0;
+    const auto same = output_named_.find(found.hash);
+    report_.survivor(found, accepted, same == output_named_.end() ? std::string() : same->second);
+    ++tally_.survivors;
+    if (accepted) return;
+    ++tally_.not_accepted;
+    if (settings_.accept && kind_accepted(found.mutant.kind->name)) to_accept_.push_back(survivors_line(found));
+  }
+
+  void sort(const Found& found, Sorted sorted) {
+    if (sorted == Sorted::agreed) {
+      ++reference_tally_.agreed;
+      return;
+    }
+    const bool hole = sorted == Sorted::hole;
+    std::size_t& count = hole ? reference_tally_.holes : reference_tally_.too_strict;
+    std::size_t& shown = hole ? holes_shown_ : too_strict_shown_;
+    ++count;
+    if (shown == kFirstFew) return;
+    ++shown;
+    // The holes first, then the too strict ones, each in the search's order.
+    const std::string line = report_.sorted_line(found, hole ? "hole" : "too strict");
+    first_sorted_.insert(hole ? first_sorted_.begin() + static_cast<std::ptrdiff_t>(holes_shown_ - 1) : first_sorted_.end(),
+                         line);
+  }
+
+  bool kind_accepted(const std::string& kind) const {
+    const std::vector<std::string>& kinds = settings_.accept_kinds;
+    return kinds.empty() || std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  }
+
+  // Adds the new survivors of the kinds asked for; the others stay new.
+  bool accept_new() {
+    std::string text, error;
+    const std::string path = folder_.path + "/" + kSurvivorsFile;
+    if (exists(path) && !read_whole_file(path, kTaskFileCap, text, error)) return cannot(error);
     if (!text.empty() && text.back() != '\n') text += '\n';
-    for (const std::string& line : new_lines_) text += line + "\n";
-    if (!save_file(folder_ + "/" + kSurvivorsFile, text)) return cannot("cannot write survivors.txt");
-    out_ << "added " << new_lines_.size() << " to " << folder_ << "/" << kSurvivorsFile << '\n';
-    return 0;
+    for (const std::string& line : to_accept_) text += line + "\n";
+    const FolderWrite written = write_in_folder(folder_.path, kSurvivorsFile, text);
+    if (!written.written) return cannot(written.failure);
+    if (written.replaced_link) report_.note(folder_.name, replaced_link_note(path));
+    report_.added(folder_.name, to_accept_.size(), path);
+    tally_.not_accepted -= to_accept_.size();
+    return true;
   }
 
-  std::string folder_;
+  const TaskFolder& folder_;
   const SearchSettings& settings_;
-  std::ostream& out_;
+  SearchReport& report_;
+  PrivateDirectory scratch_;
+  std::vector<RightOutput> rights_;
+  Referee checker_, reference_;
   std::set<std::string> accepted_;
-  std::set<std::string> known_right_;  // the contents of the task's right outputs
-  std::vector<std::string> new_lines_;
-  std::size_t survivors_ = 0;
+  std::map<std::uint64_t, std::string> output_named_;  // the folder's outputs by their contents' hashes
+  DistinctHashes seen_;                                 // every mutant judged, and the right outputs
+  std::vector<std::string> to_accept_;                  // the new survivors --accept adds, as survivors.txt keeps them
+  TaskTally tally_;
+  ReferenceTally reference_tally_;
+  std::size_t holes_shown_ = 0, too_strict_shown_ = 0;
+  std::vector<std::string> first_sorted_;  // the first few holes, then the first few too strict ones
 };
 
 }  // namespace
 
-int search_task(const std::string& folder, const SearchSettings& settings, std::ostream& out) {
-  return TaskSearch(folder, settings, out).run();
+int search_tasks(const std::string& path, const SearchSettings& settings, bool json, std::ostream& out) {
+  SearchReport report(out, json);
+  const std::vector<TaskFolder> folders = task_folders(path);
+  int status = 0;
+  TaskTally total;
+  if (folders.empty()) {
+    report.fault(path, "no expected.txt there or in a folder under it", false);
+    status = kCannotSearch;
+  }
+  for (const TaskFolder& folder : folders) {
+    TaskSearch search(folder, settings, report);
+    status = std::max(status, search.run());
+    total.survivors += search.tally().survivors;
+    total.not_accepted += search.tally().not_accepted;
+    total.faults += search.tally().faults;
+  }
+  report.summary(total, status);
+  return status;
 }
+
+int show_mutant(const std::string& path, const std::string& hash, const SearchSettings& settings, std::ostream& out,
+                std::ostream& err) {
+  for (const TaskFolder& folder : task_folders(path)) {
+    std::vector<RightOutput> rights;
+    std::string error;
+    if (!load_right_outputs(folder.path, settings.checker, rights, error)) continue;
+    // The same sequence as the search's: the right outputs are no mutants.
+    DistinctHashes seen;
+    for (const RightOutput& right : rights) seen.insert(mutant_hash(right.content));
+    bool found = false;
+    for (std::size_t r = 0; r < rights.size() && !found; ++r)
+      each_mutant(rights[r].content, settings.seed, settings.count, seen, [&](const Mutant& m, std::uint64_t h) {
+        found = hash_text(h) == hash;
+        if (found) out << m.bytes;
+        return !found;
+      });
+    if (found) return out.flush() ? 0 : kCannotSearch;
+  }
+  err << "taskcheck: no mutant of " << path << " under seed " << settings.seed << " and count " << settings.count
+      << " has the hash " << hash << '\n';
+  return kCannotSearch;
+}
+
+}  // namespace taskcheck

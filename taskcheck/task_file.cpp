@@ -10,13 +10,6 @@ constexpr const char* kExitMark = "exit ";
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 bool is_comment(const std::string& line) { return starts_with(line, "#"); }
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> split_words(const std::string& text) {
   std::vector<std::string> words;
   std::istringstream in(text);
@@ -32,7 +25,7 @@ void drop_trailing_empty_lines(std::vector<std::string>& lines) {
 
 TaskFile parse_task_file(const std::string& text) {
   TaskFile file;
-  file.lines = split_lines(text);
+  file.lines = content_lines(text);
   Block* block = nullptr;
   for (std::size_t i = 0; i < file.lines.size(); ++i) {
     const std::string& line = file.lines[i];
@@ -49,11 +42,13 @@ TaskFile parse_task_file(const std::string& text) {
     if (block == nullptr) {
       if (line.empty()) continue;
       file.error = "text before the first block must be a comment: " + line;
+      file.error_line = i + 1;
       return file;
     }
-    if (block->exit_line.empty() && block->lines.empty())
+    if (block->exit_line.empty() && block->lines.empty()) {
       block->exit_line = line.empty() ? "missing" : line;
-    else
+      block->exit_line_at = i;
+    } else
       block->lines.push_back(line);
   }
   if (block == nullptr) {
@@ -75,6 +70,28 @@ int expected_exit(const Block& block) {
 std::string joined_lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::vector<std::string> content_lines(const std::string& content) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    if (end == std::string::npos) end = content.size();
+    lines.push_back(content.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string skeleton_task_file(const std::vector<std::string>& outputs) {
+  std::string text =
+      "# Made by taskcheck --init: each output judged by program.txt, with what\n"
+      "# it gave then. Right or wrong, it is what the checker did: read each\n"
+      "# check, and name the outputs that are right answers right*.out.\n";
+  for (const std::string& output : outputs)
+    text += std::string("\n") + kHeaderMark + "scorer program.txt " + output + " " + kInitAnswerFile + "\n";
   return text;
 }
 

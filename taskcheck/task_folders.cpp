@@ -37,9 +37,11 @@ std::vector<TaskFolder> task_folders(const std::string& path) {
   return found;
 }
 
+std::vector<std::string> regular_files(const std::string& folder) { return sorted_entries(folder, false); }
+
 std::vector<std::string> output_files(const std::string& folder) {
   std::vector<std::string> outputs;
-  for (const std::string& name : sorted_entries(folder, false))
+  for (const std::string& name : regular_files(folder))
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".out") == 0) outputs.push_back(name);
   return outputs;
 }

@@ -15,6 +15,9 @@ struct TaskFolder {
 // under it that holds one, in byte order of their names.
 std::vector<TaskFolder> task_folders(const std::string& path);
 
+// The names of the regular files of a folder (links followed), in byte order.
+std::vector<std::string> regular_files(const std::string& folder);
+
 // The names of the *.out files of a folder, in byte order.
 std::vector<std::string> output_files(const std::string& folder);
 

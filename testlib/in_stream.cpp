@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "byte_scan.h"
+#include "eval_format.h"
 #include "process_limits.h"
 #include "testlib.h"
 #include "testlib_detail.h"
@@ -109,7 +110,7 @@ void InStream::read_token(Token& token) {
 }
 
 Token InStream::readWord() {
-  if (seekEof()) quit(_unexpected_eof, "Unexpected end of file - token expected");
+  if (seekEof()) quit(_unexpected_eof, kEndedBeforeToken);
   Token token;
   read_token(token);
   return token;
@@ -161,7 +162,7 @@ int InStream::readInteger() {
 
 // Judges any token, of any length, where an integer is due.
 int InStream::read_any_integer() {
-  if (seekEof()) quit(_unexpected_eof, "Unexpected end of file - int32 expected");
+  if (seekEof()) quit(_unexpected_eof, kEndedBeforeInteger);
   Token token;
   read_token(token);
   const std::string_view text = token.head();

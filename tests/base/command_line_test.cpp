@@ -111,6 +111,24 @@ TEST(Help, NamesAShortOptionWithoutALongName) {
   EXPECT_NE(command_line::help_text(tool).find("\n  -j N       jobs\n"), std::string::npos) << command_line::help_text(tool);
 }
 
+// A value that may be left out is taken only after "=": the next word stays
+// an operand.
+TEST(OptionalValue, IsTakenAfterEqualsAlone) {
+  constexpr command_line::Option kAccept[] = {{0, "accept", 'a', "KINDS", "accept", true}};
+  const command_line::Tool tool{"t", "usage: t\n", kAccept, "", 2, 2};
+  for (const auto& [words, read] : std::vector<std::pair<std::vector<const char*>, std::string>>{
+           {{"t", "--accept", "x"}, "--accept=;| x"},
+           {{"t", "--accept=a,b", "x"}, "--accept=a,b;| x"},
+           {{"t", "-a", "x"}, "--accept=;| x"},
+           {{"t", "-ab", "x"}, "--accept=b;| x"}}) {
+    const command_line::Arguments a = command_line::parse(tool, static_cast<int>(words.size()), words.data());
+    EXPECT_EQ(a.error, "");
+    EXPECT_EQ(shown(a), read);
+  }
+  EXPECT_NE(command_line::help_text(tool).find("\n  --accept[=KINDS]  accept\n"), std::string::npos)
+      << command_line::help_text(tool);
+}
+
 TEST(Version, IsTheToolsNameAndThePackagesVersion) {
   EXPECT_EQ(command_line::version_line(kTool), "tool " KIT_VERSION "\n");
 }

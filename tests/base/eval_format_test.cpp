@@ -78,6 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Can not open standard answer!\n0\n", kCmp, true, 2, V::fail, "Can not open standard answer!", 0, false},
         Case{"ok Right Output!!!\n10\n", kCmp, true, 2, V::unknown, "ok Right Output!!!", 10, false}));
 
+TEST(EvalFormat, AnOutputThatEndedEarlyIsToldApart) {
+  for (const char* message : {"Unexpected end of file - token expected", "Unexpected end of file - int32 expected"}) {
+    const ParsedRecord r = parse_record(std::string("wrong output format ") + message + "\n0\n", kLib);
+    EXPECT_EQ(r.verdict, RecordVerdict::wrong_output_format);
+    EXPECT_TRUE(r.ended_early) << message;
+  }
+  EXPECT_FALSE(parse_record("wrong output format Expected integer, but \"x\" found\n0\n", kLib).ended_early);
+  EXPECT_FALSE(parse_record("FAIL Unexpected end of file - int32 expected (in.txt)\n0\n", kLib).ended_early);
+}
+
 TEST(EvalFormat, AMessageLineWithoutAPrefixIsUnknownAndKeptWhole) {
   std::string message;
   EXPECT_EQ(parse_message_line("okay", message), RecordVerdict::unknown);

@@ -10,6 +10,7 @@
 #include "mutants.h"
 #include "process.h"
 
+namespace taskcheck {
 namespace {
 
 bool scorer_gives_full_marks(const std::string& program, const std::string& output, const TempDir& dir) {
@@ -30,12 +31,14 @@ TEST_P(JudgeAgreement, FullMarksExactlyWhenScorerGivesThem) {
   ASSERT_TRUE(judge.load(program)) << judge.load_failure().record;
   const std::string right = read_file(task + "/right.out");
   int survivors = 0, judged = 0;
-  for (const Mutant& m : mutants_of(right, 11, 80)) {
+  DistinctHashes seen;
+  each_mutant(right, 11, 80, seen, [&](const Mutant& m, std::uint64_t) {
     const bool full = judge.check(m.bytes).full_marks();
-    EXPECT_EQ(full, scorer_gives_full_marks(program, m.bytes, dir)) << m.kind;
+    EXPECT_EQ(full, scorer_gives_full_marks(program, m.bytes, dir)) << m.made();
     survivors += full;
     ++judged;
-  }
+    return true;
+  });
   // Both answers occur, or the agreement says little.
   EXPECT_GT(survivors, 0);
   EXPECT_LT(survivors, judged);
@@ -63,3 +66,4 @@ TEST(JudgeMemory, EachRunStartsOnZeroMemory) {
 }
 
 }  // namespace
+}  // namespace taskcheck

@@ -6,7 +6,19 @@
 #include <algorithm>
 #include <set>
 
+namespace taskcheck {
 namespace {
+
+std::vector<Mutant> mutants_of(const std::string& output, std::uint64_t seed, std::size_t count) {
+  std::vector<Mutant> mutants;
+  DistinctHashes seen;
+  each_mutant(output, seed, count, seen, [&](const Mutant& m, std::uint64_t hash) {
+    EXPECT_EQ(hash, mutant_hash(m.bytes));
+    mutants.push_back(m);
+    return true;
+  });
+  return mutants;
+}
 
 std::set<std::string> contents(const std::vector<Mutant>& mutants) {
   std::set<std::string> bytes;
@@ -68,11 +80,44 @@ TEST(Mutants, TheCountBoundsTheListAndTheSeedDecidesIt) {
 
 TEST(Mutants, ATinyOutputEndsTheListEarly) { EXPECT_LT(mutants_of("", 1, 1000).size(), 1000u); }
 
+TEST(Mutants, EachIsNamedByItsKindAndPlace) {
+  std::set<std::string> made;
+  for (const Mutant& m : mutants_of("1\n2\n", 1, 1000)) made.insert(m.made());
+  for (const char* expected : {"line 1: plus-one", "line 2: negate", "line 1: delete-line", "lines 1 and 2: swap-lines",
+                               "lines 1 and 2: join-lines", "line 2: blank-at-end", "crlf", "final-line-feed", "empty"})
+    EXPECT_EQ(made.count(expected), 1u) << expected;
+  for (const MutationKind& kind : mutation_kinds()) EXPECT_EQ(mutation_kind(kind.name), &kind);
+  EXPECT_EQ(mutation_kind("integer + 1"), nullptr);
+}
+
+// What the caller has seen is no mutant; and a caller can stop the sequence.
+TEST(Mutants, TheSeenAreLeftOutAndTheTakerCanStop) {
+  DistinctHashes seen;
+  seen.insert(mutant_hash("2\n"));
+  std::size_t taken = 0;
+  each_mutant("1\n", 1, 1000, seen, [&](const Mutant& m, std::uint64_t) {
+    EXPECT_NE(m.bytes, "2\n");
+    return ++taken < 5;
+  });
+  EXPECT_EQ(taken, 5u);
+}
+
+TEST(DistinctHashes, HoldsEachHashOnceThroughItsGrowth) {
+  DistinctHashes set;
+  EXPECT_TRUE(set.insert(0));
+  EXPECT_FALSE(set.insert(0));
+  for (std::uint64_t h = 1; h <= 100000; ++h) EXPECT_TRUE(set.insert(h * 0x9e3779b97f4a7c15ULL)) << h;
+  for (std::uint64_t h = 1; h <= 100000; ++h) EXPECT_FALSE(set.insert(h * 0x9e3779b97f4a7c15ULL)) << h;
+  EXPECT_EQ(set.size(), 100001u);
+  EXPECT_TRUE(set.contains(5 * 0x9e3779b97f4a7c15ULL));
+  EXPECT_FALSE(set.contains(100001 * 0x9e3779b97f4a7c15ULL));
+}
+
 // The published FNV-1a 64-bit test values.
 TEST(ContentHash, IsFnv1a64) {
-  EXPECT_EQ(content_hash(""), "cbf29ce484222325");
-  EXPECT_EQ(content_hash("a"), "af63dc4c8601ec8c");
-  EXPECT_EQ(content_hash("foobar"), "85944171f73967e8");
+  EXPECT_EQ(hash_text(mutant_hash("")), "cbf29ce484222325");
+  EXPECT_EQ(hash_text(mutant_hash("a")), "af63dc4c8601ec8c");
+  EXPECT_EQ(hash_text(mutant_hash("foobar")), "85944171f73967e8");
 }
 
 struct DiffCase {
@@ -97,3 +142,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, OneLineDiff,
                                            DiffCase{"x\n", "\xff\n", "line 1: \"x\\n\" -> \"\\xff\\n\""}));
 
 }  // namespace
+}  // namespace taskcheck

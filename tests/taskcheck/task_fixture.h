@@ -31,6 +31,9 @@ inline void write_task(const TempDir& dir, const std::string& expected, const st
   dir.write("expected.txt", expected);
 }
 
+inline const std::string kRightHeader = "== scorer program.txt right.out answer.txt\n";
+inline const std::string kWrongHeader = "== scorer program.txt wrong.out answer.txt\n";
+
 inline const std::string kRightAndWrong = "# The task: print 7.\n== scorer program.txt right.out answer.txt\n" +
                                           kFullMarksRecord + "\n== scorer program.txt wrong.out answer.txt\n" +
                                           kNoPointsRecord;
@@ -43,7 +46,7 @@ inline std::string folder_of(const TempDir& dir) {
 }
 
 // taskcheck with the programs of this build, and `arguments` after them.
-inline ProcessResult taskcheck(const std::vector<std::string>& arguments) {
+inline ProcessResult taskcheck(const std::vector<std::string>& arguments, int timeout_seconds = 60) {
   std::vector<std::string> argv = {TASKCHECK,
                                    "--program",
                                    std::string("scorer=") + SCORER,
@@ -52,5 +55,5 @@ inline ProcessResult taskcheck(const std::vector<std::string>& arguments) {
                                    "--program",
                                    std::string("trace=") + TRACE};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return run_process(argv);
+  return run_process(argv, {}, timeout_seconds);
 }

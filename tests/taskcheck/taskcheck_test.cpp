@@ -46,8 +46,6 @@ TEST_P(TaskFaults, FailTheRunWithTheirReason) {
   EXPECT_TRUE(contains(r.out, GetParam().message)) << r.out;
 }
 
-const std::string kRightHeader = "== scorer program.txt right.out answer.txt\n";
-const std::string kWrongHeader = "== scorer program.txt wrong.out answer.txt\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TaskFaults,
@@ -64,10 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"UncheckedOutput", kRightAndWrong, "other.out",
                   ": other.out is checked by no block of expected.txt\n"},
         FaultCase{"TextBeforeTheFirstBlock", "no comment\n" + kRightAndWrong, "",
-                  ": text before the first block must be a comment: no comment\n"},
+                  ": expected.txt:1: text before the first block must be a comment: no comment\n"},
         FaultCase{"NoBlock", "# only a comment\n", "", ": expected.txt holds no check\n"},
         FaultCase{"NoExitLine", kRightHeader + "ok there are 10 lines \"ok\"\n10\n" + kWrongHeader + kNoPointsRecord,
-                  "", "observed: the line after the header must be 'exit <code>'\n"},
+                  "", "| expected.txt:2: the line after the header must be 'exit <code>'; --update fills it\n"},
         FaultCase{"MissingFile", kRightAndWrong + "== scorer program.txt missing.out answer.txt\n" + kNoPointsRecord,
                   "", "observed: file missing.out does not exist\n"},
         FaultCase{"UnknownProgram", kRightAndWrong + "== score program.txt right.out answer.txt\n" + kNoPointsRecord,
@@ -111,7 +109,9 @@ TEST(TaskCheck, AnAssemblyProgramIsJudgedAsItsMachineText) {
   TempDir dir;
   write_task(dir, "== scorer program.asm right.out answer.txt\n" + kFullMarksRecord +
                       "== scorer program.asm wrong.out answer.txt\n" + kNoPointsRecord +
-                      "== run program.asm right.out\nexit 0\nok\nok\nok\nok\nok\nok\nok\nok\nok\nok\n");
+                      "== run program.asm right.out\nexit 0\nok\nok\nok\nok\nok\nok\nok\nok\nok\nok\n",
+             kIsSeven);
+  // What program.asm assembles to, as program.txt must be beside it.
   dir.write("program.asm", kIsSeven);
   const ProcessResult r = taskcheck({folder_of(dir)});
   EXPECT_EQ(r.exit_code, 0) << r.out;
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Usage,
     ::testing::Values(UsageCase{"NoFolder", {}, "no task folder named"},
                       UsageCase{"JobsZero", {"-j", "0", "x"}, "-j wants a number from 1 to 256"},
-                      UsageCase{"JobsMissing", {"x", "-j"}, "-j wants a number from 1 to 256"},
+                      UsageCase{"JobsMissing", {"x", "-j"}, "-j needs a value"},
                       UsageCase{"SeedNotANumber", {"--search", "--seed", "1x", "x"}, "--seed wants a number"},
                       UsageCase{"CountNegative", {"--search", "--count", "-1", "x"}, "--count wants a number"},
                       UsageCase{"ProgramWithoutName", {"--program", "=p", "x"}, "--program wants NAME=PATH"},
@@ -295,7 +295,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Usage, HelpGoesToStandardOutput) {
   const ProcessResult r = run_process({TASKCHECK, "--help"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out.rfind("usage: taskcheck [-j N] [--update] [--program NAME=PATH]... FOLDER...\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("usage: taskcheck [-j N] [--update] [--timeout SECONDS] [--json] [--program NAME=PATH]... "
+                        "FOLDER...\n",
+                        0),
+            0u)
+      << r.out;
 }
 
 }  // namespace
