@@ -545,11 +545,13 @@ TEST_P(Record, DirectlyInTmpIsWritten) {
 // check fails as the judge's, and never reads the contestant's output as
 // missing.
 TEST_P(Record, TooFewOpenFilesAreTheJudgesFailure) {
+  if (const std::string why = why_no_open_file_limit(); !why.empty()) GTEST_SKIP() << why;
   bool limit_reported = false;
   for (int files = 3; files <= 8; ++files) {
     SCOPED_TRACE(files);
     unlink(sandbox.record_path().c_str());
-    const ProcessResult run = sandbox.run(after_shell("ulimit -n " + std::to_string(files), scratch.right_check(checker)));
+    const ProcessResult run = sandbox.run(with_open_file_limit(files, scratch.right_check(checker)));
+    if (could_not_load(run)) continue;
     const std::string record = sandbox.record_exists() ? sandbox.record() : "";
     EXPECT_EQ(record.find("File not found"), std::string::npos) << record;
     EXPECT_EQ(record.find("Can not open player's output file!"), std::string::npos) << record;
