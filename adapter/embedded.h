@@ -1,6 +1,8 @@
 // The choices an installed adapter carries in its own file: a marked block
 // of static data that --install fills in the copy it writes, so that the one
-// file works on a judge host where nothing of the kit is installed.
+// file works on a judge host where nothing of the kit is installed. The
+// block holds a checksum beside the choices, so that a damaged file is known
+// as damaged, never taken for the adapter as built.
 #pragma once
 
 #include <optional>
@@ -8,14 +10,25 @@
 
 #include "choices.h"
 
-// Whether this executable's block holds choices: the adapter as built has
-// an empty one.
-bool has_embedded_choices();
+namespace adapter {
 
-// The block's choices; nullopt with `why` set when they cannot be read, which
-// an installed file can only meet if it was damaged.
-std::optional<Choices> embedded_choices(std::string& why);
+enum class BlockState {
+  empty,      // the adapter as built: no choices
+  installed,  // choices whose checksum holds
+  damaged,    // anything else
+};
+
+struct EmbeddedChoices {
+  BlockState state;
+  std::optional<Choices> choices;  // when installed
+  std::string why;                 // when damaged
+};
+
+// This executable's own block.
+EmbeddedChoices embedded_choices();
 
 // `executable`'s bytes with the block holding `choices`; empty with `why`
 // set when the block is not found exactly once.
 std::string with_embedded_choices(std::string executable, const Choices& choices, std::string& why);
+
+}  // namespace adapter

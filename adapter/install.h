@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
-// `words` after --install; `argv0` as the program was started. Returns the
-// exit status; says on standard output where the file went, on standard
-// error why it did not.
-int install(const std::vector<std::string>& words, const char* argv0);
+namespace adapter {
+
+// `operands` PROTOCOL CHECKER PACKAGE_DIR, `options` the protocol's options
+// as words ("--scoring", "--score-scale=10"); `argv0` as the program was
+// started. Returns the exit status; says on standard output which files it
+// wrote, one a line, and on standard error why it did not.
+int install(const std::vector<std::string>& operands, const std::vector<std::string>& options, const char* argv0);
+
+}  // namespace adapter

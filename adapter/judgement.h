@@ -1,11 +1,14 @@
 // What one check of a kit checker comes to, read from its exit status and
-// the record it left: a verdict for the contestant, or a fault of the check
-// itself, which no protocol may charge to the contestant.
+// the fields of the record it left: a verdict for the contestant, or a fault
+// of the check itself, which no protocol may charge to the contestant.
 #pragma once
 
 #include <string>
 
 #include "checkers.h"
+#include "eval_format.h"
+
+namespace adapter {
 
 enum class Judgement { accepted, points, wrong_answer, wrong_format, judge_error };
 
@@ -13,10 +16,18 @@ struct CheckResult {
   Judgement judgement;
   int score;            // 0 to 10; full marks only when accepted
   std::string message;  // the record's message without its verdict prefix, or why the check failed
+  // A judge error that the test's own data caused: scorer's refusal of a
+  // malformed program text, the one failure that leaves a score line. The
+  // message is then scorer's own.
+  bool test_data_fault = false;
 };
 
 // `wait_status` as waitpid gives it; `record` the whole file, empty when none.
-CheckResult judge_check(const Checker& checker, int wait_status, const std::string& record);
+CheckResult judge_check(const KitChecker& checker, int wait_status, const std::string& record);
+
+// The record's verdict that a judgement is read from, and whose exit status
+// the checking library gives it.
+RecordVerdict record_verdict(Judgement judgement);
 
 // A judge error that happened before or around the check.
 CheckResult judge_error(std::string why);
@@ -25,3 +36,5 @@ CheckResult judge_error(std::string why);
 // ("ok ", "points ", "wrong answer ", "wrong output format ", "FAIL "), then
 // the message.
 std::string message_line(const CheckResult& result);
+
+}  // namespace adapter

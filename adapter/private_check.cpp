@@ -1,67 +1,87 @@
 #include "private_check.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+#include "child_process.h"
+#include "signal_ending.h"
+
+namespace adapter {
 
 namespace {
 
+constexpr const char* kRecordName = "_eval.score";
+// A record is two short lines; more than this is no record of the kit's.
+constexpr std::size_t kLongestRecord = 1 << 16;
+
 // The record as the checker left it in the folder, read through the folder's
-// descriptor.
+// descriptor, never through its path.
 std::string read_record(const PrivateDirectory& dir) {
   std::string text;
-  const int fd = dir.open_file("_eval.score", O_RDONLY);
+  const int fd = dir.open_file(kRecordName, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return text;
   char chunk[4096];
-  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+  for (ssize_t n; text.size() <= kLongestRecord && (n = read(fd, chunk, sizeof chunk)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
   close(fd);
   return text;
 }
 
-// The child's standard streams: nothing to read, and the checker's own
-// diagnostics kept in the directory, away from the protocol's streams.
-void redirect_streams(const PrivateDirectory& dir) {
-  const int nothing = open("/dev/null", O_RDONLY);
-  const int log = dir.open_file("checker.log", O_WRONLY | O_CREAT | O_TRUNC);
-  if (nothing < 0 || log < 0) _exit(125);
-  dup2(nothing, STDIN_FILENO);
-  dup2(log, STDOUT_FILENO);
-  dup2(log, STDERR_FILENO);
-  close(nothing);
-  close(log);
-}
-
-[[noreturn]] void run_child(const PrivateDirectory& dir, const Checker& checker, const std::string& input,
-                            const std::string& output, const std::string& answer) {
-  const std::string record = dir.file("_eval.score");
-  if (setenv("EVAL_RECORD", record.c_str(), 1) != 0) _exit(125);
-  redirect_streams(dir);
-  std::string name = checker.name;
-  std::string in = input, out = output, ans = answer;
-  char* argv[] = {name.data(), in.data(), out.data(), ans.data(), nullptr};
-  run_checker(checker, 4, argv);
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace
 
-CheckResult run_private_check(const PrivateDirectory& dir, const Checker& checker, const std::string& input,
-                              const std::string& output, const std::string& answer) {
-  if (dir.path().empty()) return judge_error(dir.failure());
-  std::fflush(nullptr);  // nothing buffered is written twice
-  const pid_t child = fork();
-  if (child < 0) return judge_error(std::string("cannot start the checker: ") + std::strerror(errno));
-  if (child == 0) run_child(dir, checker, input, output, answer);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return judge_error(std::string("cannot wait for the checker: ") + std::strerror(errno));
+bool copy_standard_input(const PrivateDirectory& dir, const char* name) {
+  const int fd = dir.open_file(name, O_WRONLY | O_CREAT | O_EXCL);
+  if (fd < 0) return false;
+  char chunk[65536];
+  bool copied = true;
+  for (ssize_t n; copied && (n = read(STDIN_FILENO, chunk, sizeof chunk)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    copied = n > 0 && write_all(fd, chunk, static_cast<std::size_t>(n));
   }
+  const int saved = errno;
+  const bool closed = close(fd) == 0;
+  errno = copied ? errno : saved;
+  return copied && closed;
+}
+
+CheckResult run_private_check(const PrivateDirectory& dir, const KitChecker& checker, const CheckFiles& files) {
+  if (dir.path().empty()) return judge_error(dir.failure());
+  const std::string record = dir.file(kRecordName);
+  ChildOptions options;
+  if (!files.standard_input.empty()) options.input_file = dir.file(files.standard_input);
+  options.group = ChildGroup::callers;
+  options.watch = &checker_watch();
+  const ChildResult run = run_function(
+      [&]() -> int {
+        if (setenv("EVAL_RECORD", record.c_str(), 1) != 0) return kChildSetUpFailed;
+        std::string name = checker.name, in = files.input, out = files.output, ans = files.answer;
+        char* argv[] = {name.data(), in.data(), out.data(), ans.data(), nullptr};
+        run_checker(checker, 4, argv);
+      },
+      options);
+  if (run.fault == ChildFault::not_run || run.fault == ChildFault::set_up)
+    return judge_error("cannot start the checker: " + run.failure);
   // A folder whose path led elsewhere meanwhile may have fed the checker
   // other files.
   if (!dir.still_in_place()) return judge_error("the private directory " + dir.path() + " was moved during the check");
-  return judge_check(checker, status, read_record(dir));
+  return judge_check(checker, run.wait_status, read_record(dir));
 }
+
+}  // namespace adapter

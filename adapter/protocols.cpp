@@ -9,8 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "feedback_folder.h"
+#include "file_writing.h"
 #include "private_check.h"
+#include "signal_ending.h"
 #include "testlib.h"
+
+namespace adapter {
 
 namespace {
 
@@ -21,14 +26,10 @@ constexpr int kKattisAccepted = 42;
 constexpr int kKattisWrong = 43;
 constexpr int kKattisFailure = 1;
 
-void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+constexpr const char* kFolderPrefix = "kit-check";
+constexpr const char* kEndedBySignal = "FAIL adapter: the check was ended by a signal";
 
-bool write_text(const std::string& path, const std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
-}
+void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 // The score from 0 to 1 as a decimal fraction: 1.0, 0.3, 0.0.
 std::string fraction(int score) { return score == 10 ? "1.0" : "0." + std::to_string(score); }
@@ -62,19 +63,8 @@ std::string report(const CheckResult& result, bool xml) {
 }
 
 int testlib_status(const Choices& choices, Judgement judgement) {
-  switch (judgement) {
-    case Judgement::accepted:
-      return 0;
-    case Judgement::points:
-      return choices.points_exit_zero ? 0 : kTestlibPoints;
-    case Judgement::wrong_answer:
-      return 1;
-    case Judgement::wrong_format:
-      return 2;
-    case Judgement::judge_error:
-      break;
-  }
-  return kTestlibFailure;
+  if (judgement == Judgement::points && !choices.points_exit_zero) return kTestlibPoints;
+  return verdict_exit_status(record_verdict(judgement));
 }
 
 // IN OUT ANS [REPORT [-appes]]
@@ -84,23 +74,47 @@ int serve_testlib(const Choices& choices, int argc, char** argv) {
     say("FAIL usage: " + std::string(argv[0]) + " <input-file> <output-file> <answer-file> [<report-file> [-appes]]");
     return kTestlibFailure;
   }
-  const PrivateDirectory dir("kit-check");
-  CheckResult result = run_private_check(dir, *choices.checker, argv[1], argv[2], argv[3]);
-  if (argc >= 5 && !write_text(argv[4], report(result, xml)))
-    result = judge_error(std::string("cannot write the report ") + argv[4] + ": " + std::strerror(errno));
+  end_checks_on_signals(kTestlibFailure, kEndedBySignal);
+  const PrivateDirectory dir(kFolderPrefix);
+  CheckResult result = run_private_check(dir, *choices.checker, {argv[1], argv[2], argv[3], {}});
+  std::string why;
+  if (argc >= 5 && !write_file_whole(argv[4], report(result, xml), "adapter", why))
+    result = judge_error("cannot write the report: " + why);
   say(message_line(result));
   return testlib_status(choices, result.judgement);
+}
+
+// CMS decodes the checker's standard error as UTF-8 and refuses, as a
+// checker failure, a text with a character from U+0000 to U+0008, U+000A to
+// U+001F or U+007F to U+00BF: the contestant's bytes in a message would turn
+// a wrong output into a judge error. Every byte outside printable ASCII is
+// written as \xHH, so the text is plain ASCII whatever it quotes.
+std::string printable_ascii(const std::string& text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kDigits[byte >> 4];
+      out += kDigits[byte & 15];
+    }
+  }
+  return out;
 }
 
 // IN ANSWER OUTPUT: the contestant's output comes third.
 int serve_cms(const Choices& choices, int argc, char** argv) {
   if (argc != 4) {
-    say("usage: " + std::string(argv[0]) + " <input> <jury-answer> <contestant-output>");
+    say("usage: " + printable_ascii(argv[0]) + " <input> <jury-answer> <contestant-output>");
     return kCmsFailure;
   }
-  const PrivateDirectory dir("kit-check");
-  const CheckResult result = run_private_check(dir, *choices.checker, argv[1], argv[3], argv[2]);
-  say(message_line(result));
+  end_checks_on_signals(kCmsFailure, kEndedBySignal);
+  const PrivateDirectory dir(kFolderPrefix);
+  const CheckResult result = run_private_check(dir, *choices.checker, {argv[1], argv[3], argv[2], {}});
+  say(printable_ascii(message_line(result)));
   if (result.judgement == Judgement::judge_error) return kCmsFailure;
   std::printf("%s\n", fraction(result.score).c_str());
   return std::fflush(stdout) == 0 ? 0 : kCmsFailure;
@@ -108,56 +122,88 @@ int serve_cms(const Choices& choices, int argc, char** argv) {
 
 // The contestant's output from standard input into a file of the check's
 // own, so that the checker's messages name a file.
-bool copy_standard_input(const PrivateDirectory& dir, const char* name) {
-  const int fd = dir.open_file(name, O_WRONLY | O_CREAT | O_TRUNC);
-  FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  if (file == nullptr) {
-    if (fd >= 0) close(fd);
-    return false;
-  }
-  char chunk[65536];
-  bool copied = true;
-  for (ssize_t n; copied && (n = read(STDIN_FILENO, chunk, sizeof chunk)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    copied = n > 0 && std::fwrite(chunk, 1, static_cast<std::size_t>(n), file) == static_cast<std::size_t>(n);
-  }
-  return std::fclose(file) == 0 && copied;
+CheckResult kattis_check(const Choices& choices, const char* input, const char* answer) {
+  const PrivateDirectory dir(kFolderPrefix);
+  if (dir.path().empty()) return judge_error(dir.failure());
+  if (!copy_standard_input(dir, "output"))
+    return judge_error("cannot copy the contestant's output from standard input: " + std::string(std::strerror(errno)));
+  return run_private_check(dir, *choices.checker, {input, dir.file("output"), answer, {}});
 }
 
-std::string in_folder(std::string folder, const char* name) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder + name;
+// What a Kattis-style system reads of one verdict: 42 or 43, and the score
+// only where the mode has one. Pass-fail: full marks or nothing. Scoring:
+// any score above 0 is accepted with that score, which score.txt carries;
+// 43 is a score of nothing and carries none.
+struct KattisVerdict {
+  int status;
+  bool has_score;
+};
+
+KattisVerdict kattis_verdict(const Choices& choices, const CheckResult& result) {
+  if (!choices.scoring) return {result.judgement == Judgement::accepted ? kKattisAccepted : kKattisWrong, false};
+  const bool scored = (result.judgement == Judgement::accepted || result.judgement == Judgement::points) &&
+                      result.score > 0;
+  return {scored ? kKattisAccepted : kKattisWrong, scored};
 }
 
-// IN ANSWER FEEDBACK_DIR [ARGS...] < OUTPUT
-int serve_kattis(const Choices& choices, int argc, char** argv) {
+int kattis_judge_error(const FeedbackFolder& feedback, const std::string& why) {
+  const std::string line = printable_ascii(message_line(judge_error(why)));
+  std::string ignored;
+  if (feedback.failure().empty()) feedback.write("judgemessage.txt", line + "\n", ignored);
+  say(line);
+  return kKattisFailure;
+}
+
+// IN ANSWER FEEDBACK_DIR [FLAGS...] < OUTPUT. The flags are the test data's
+// own and are not read.
+int serve_kattis_output(const Choices& choices, int argc, char** argv) {
   if (argc < 4) {
-    say("usage: " + std::string(argv[0]) + " <input> <jury-answer> <feedback-dir> [args...] < <contestant-output>");
+    say("FAIL usage: " + printable_ascii(argv[0]) +
+        " <input> <jury-answer> <feedback-dir> [flags...] < <contestant-output>");
     return kKattisFailure;
   }
-  const PrivateDirectory dir("kit-check");
-  const std::string output = dir.file("output");
+  end_checks_on_signals(kKattisFailure, kEndedBySignal);
+  const FeedbackFolder feedback(argv[3]);
+  if (!feedback.failure().empty()) return kattis_judge_error(feedback, feedback.failure());
+  std::string why;
+  // A score.txt that this check did not write must not be read as its score.
+  if (!feedback.make_absent("score.txt", why)) return kattis_judge_error(feedback, why);
+  const CheckResult result = kattis_check(choices, argv[1], argv[2]);
+  if (result.judgement == Judgement::judge_error) return kattis_judge_error(feedback, result.message);
+  const KattisVerdict verdict = kattis_verdict(choices, result);
+  const std::string score_text = choices.score_scale == 10 ? std::to_string(result.score) : fraction(result.score);
+  if (!feedback.write("judgemessage.txt", printable_ascii(message_line(result)) + "\n", why) ||
+      (verdict.has_score && !feedback.write("score.txt", score_text + "\n", why))) {
+    std::string ignored;
+    feedback.make_absent("score.txt", ignored);
+    return kattis_judge_error(feedback, why);
+  }
+  return verdict.status;
+}
+
+// [FLAGS...] < TEST_INPUT: accepts exactly the machine programs that scorer's
+// parser accepts, and says why it rejects the others. scorer reads the
+// program as its standard input, so that its message names no file of the
+// check, and runs it on an empty output.
+int serve_kattis_input(const Choices& choices) {
+  end_checks_on_signals(kKattisFailure, kEndedBySignal);
+  const PrivateDirectory dir(kFolderPrefix);
   CheckResult result = judge_error(dir.failure());
   if (!dir.path().empty()) {
-    result = copy_standard_input(dir, "output") ? run_private_check(dir, *choices.checker, argv[1], output, argv[2])
-                                         : judge_error("cannot copy the contestant's output from standard input: " +
-                                                       std::string(std::strerror(errno)));
+    result = copy_standard_input(dir, "input")
+                 ? run_private_check(dir, *choices.checker, {"/dev/stdin", "/dev/null", "/dev/null", "input"})
+                 : judge_error("cannot copy the test's input from standard input: " + std::string(std::strerror(errno)));
   }
-  // score.txt even for a fault of the check, where it says 0: some tools read
-  // it whatever the exit status, which alone tells the fault.
-  const std::string feedback = argv[3];
-  const std::string score_text = choices.score_scale == 10 ? std::to_string(result.score) : fraction(result.score);
-  const bool told = write_text(in_folder(feedback, "judgemessage.txt"), message_line(result) + "\n") &&
-                    write_text(in_folder(feedback, "score.txt"), score_text + "\n");
-  if (result.judgement == Judgement::judge_error) {
-    say(message_line(result));
-    return kKattisFailure;
-  }
-  if (!told) {
-    say("cannot write into the feedback folder " + feedback + ": " + std::strerror(errno));
-    return kKattisFailure;
-  }
-  return result.judgement == Judgement::accepted ? kKattisAccepted : kKattisWrong;
+  if (result.judgement != Judgement::judge_error) return kKattisAccepted;
+  const std::string line = printable_ascii(result.message);
+  std::printf("%s\n", line.c_str());
+  say(line);
+  return result.test_data_fault ? kKattisWrong : kKattisFailure;
+}
+
+int serve_kattis(const Choices& choices, int argc, char** argv) {
+  if (choices.role == KattisRole::input_validator) return serve_kattis_input(choices);
+  return serve_kattis_output(choices, argc, argv);
 }
 
 }  // namespace
@@ -173,3 +219,5 @@ int serve(const Choices& choices, int argc, char** argv) {
   }
   return serve_kattis(choices, argc, argv);
 }
+
+}  // namespace adapter

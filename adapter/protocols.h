@@ -4,6 +4,10 @@
 
 #include "choices.h"
 
+namespace adapter {
+
 // Serves one call: argv as the judging system gives it, argv[0] the
 // program's own name. Returns the exit status the protocol asks for.
 int serve(const Choices& choices, int argc, char** argv);
+
+}  // namespace adapter

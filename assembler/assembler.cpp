@@ -34,6 +34,12 @@ AssemblyResult assemble(const std::string& file_name, std::string_view source, b
   return result;
 }
 
+bool assemble_file(const std::string& path, bool with_map, AssembledFile& file, std::string& failure) {
+  if (!read_whole_file(path, kSetterFileCap, file.source, failure)) return false;
+  file.result = assemble(path, file.source, with_map);
+  return true;
+}
+
 LintResult lint(const std::string& file_name, std::string_view source) {
   Diagnostics diagnostics(file_name, source);
   Assembly assembly;

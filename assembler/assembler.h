@@ -28,6 +28,18 @@ AssemblyResult assemble(const std::string& file_name, std::string_view source);
 // As above; the map is made only when `with_map`, and is empty otherwise.
 AssemblyResult assemble(const std::string& file_name, std::string_view source, bool with_map);
 
+// A source file read whole, up to kSetterFileCap, and assembled; the source
+// stays beside its assembly, for showing its lines.
+struct AssembledFile {
+  std::string source;
+  AssemblyResult result;
+};
+
+// False, with `failure` saying why, when `path` cannot be read; otherwise
+// the file's assembly, which may have failed (result.ok), its name in
+// diagnostics and in the map being `path`.
+bool assemble_file(const std::string& path, bool with_map, AssembledFile& file, std::string& failure);
+
 struct LintResult {
   bool clean;               // no errors and no warnings
   std::string diagnostics;  // the errors of assembly, or else the linter's warnings

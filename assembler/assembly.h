@@ -18,7 +18,7 @@
 constexpr std::int64_t kSumLimit = std::int64_t{1} << 62;
 
 // The memory's bounds as messages give them: "0 to 8388607".
-std::string memory_range();
+std::string memory_span();
 
 // One named term of a value: +name or -name.
 struct NameUse {

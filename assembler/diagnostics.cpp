@@ -3,29 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shown_bytes.h"
+
 namespace {
-
-// A byte a terminal would obey rather than show. A tab is shown as it is, so
-// that the caret line can follow it.
-bool is_escaped(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
-
-// Text as a diagnostic shows it: every byte visible, a control byte as "\0"
-// or "\x" and two hexadecimal digits.
-std::string escaped(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (const char byte : text) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (!is_escaped(c))
-      out += byte;
-    else if (c == 0)
-      out += "\\0";
-    else
-      out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-  }
-  return out;
-}
 
 // The bytes of the character that starts `text`: a whole UTF-8 sequence, or
 // one byte that is not the start of one, which a terminal shows as one
@@ -49,7 +29,7 @@ std::string caret_indent(std::string_view line, std::size_t column_offset) {
   std::string indent;
   for (std::size_t i = 0; i < column_offset && i < line.size();) {
     const auto c = static_cast<unsigned char>(line[i]);
-    if (c == '\t' || is_escaped(c)) {
+    if (c == '\t' || is_escaped_control(c)) {
       indent.append(c == '\t' ? "\t" : std::string(c == 0 ? 2 : 4, ' '));
       ++i;
     } else {
@@ -63,7 +43,7 @@ std::string caret_indent(std::string_view line, std::size_t column_offset) {
 }  // namespace
 
 Diagnostics::Diagnostics(std::string file_name, std::string_view source)
-    : file_name_(escaped(file_name)), source_(source) {}
+    : file_name_(escaped_controls(file_name)), source_(source) {}
 
 void Diagnostics::error(Position at, std::string_view message) {
   if (full()) {
@@ -119,7 +99,7 @@ void Diagnostics::format(const Part& part, std::size_t line_start, std::string& 
   // huge one-line program stays short.
   const std::size_t offset = part.at.column > kShownBytes / 2 ? part.at.column - kShownBytes / 2 : 0;
   line = line.substr(std::min(offset, line.size()), kShownBytes);
-  text += escaped(line);
+  text += escaped_controls(line);
   text += '\n';
   text += caret_indent(line, part.at.column - 1 - offset);
   text += "^\n";
@@ -146,8 +126,8 @@ std::string Diagnostics::text() const {
 std::string abridged(std::string_view text) {
   // A message shows no more of a token than a reader takes in at a glance.
   constexpr std::size_t kShownToken = 64;
-  if (text.size() <= kShownToken) return escaped(text);
-  return escaped(text.substr(0, kShownToken - 3)) + "...";
+  if (text.size() <= kShownToken) return escaped_controls(text);
+  return escaped_controls(text.substr(0, kShownToken - 3)) + "...";
 }
 
 std::string quoted(std::string_view text) {

@@ -44,7 +44,7 @@ void place(std::vector<Storage>& storage, Diagnostics& diagnostics) {
   for (Storage& s : storage) {
     if (!s.fixed || (s.address >= 0 && s.address + s.length <= kCells)) continue;
     diagnostics.error(
-        s.at, describe(s) + " at " + std::to_string(s.address) + " does not fit in memory (" + memory_range() + ")");
+        s.at, describe(s) + " at " + std::to_string(s.address) + " does not fit in memory (" + memory_span() + ")");
     s.fixed = false;
     s.length = 0;  // placed nowhere; its uses are not judged again
   }
@@ -60,7 +60,7 @@ void place(std::vector<Storage>& storage, Diagnostics& diagnostics) {
     }
     if (address + s.length > kCells) {
       diagnostics.error(
-          s.at, describe(s) + " does not fit in memory (" + memory_range() + ") after the cells placed before it");
+          s.at, describe(s) + " does not fit in memory (" + memory_span() + ") after the cells placed before it");
       continue;
     }
     s.address = address;
@@ -150,7 +150,7 @@ class Resolver {
 
 }  // namespace
 
-std::string memory_range() { return "0 to " + std::to_string(kLastAddress); }
+std::string memory_span() { return "0 to " + std::to_string(kLastAddress); }
 
 Assembly lay_out(Draft draft, const SymbolTable& symbols, Diagnostics& diagnostics) {
   Assembly assembly;

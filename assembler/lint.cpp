@@ -92,7 +92,7 @@ void lint_operands(const PlacedInstruction& p, std::size_t program_size, Diagnos
     if (o.mode != Immediate) {
       if (!is_valid_address(o.value))
         diagnostics.warning(p.operand_at[slot], "address " + std::to_string(o.value) + " is outside memory (" +
-                                                    memory_range() + "): this faults");
+                                                    memory_span() + "): this faults");
     } else if (slot == destination_slot(i.opcode)) {
       diagnostics.warning(p.operand_at[slot], "the destination is a constant ('@'): writing it faults");
     } else if (i.opcode == If && slot == 1 && jump_faults(o.value, static_cast<std::int32_t>(program_size))) {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "content_hash.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -123,26 +124,21 @@ std::string map_text(const SourceMap& map) {
 bool parse_map(std::string_view text, SourceMap& map, std::string& error) {
   map = SourceMap();
   int line_number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  const bool read = for_each_line(text, [&](std::string_view line) {
     ++line_number;
     if (line_number == 1) {
-      if (line != kMapHeader && line != kMapHeaderVersion1) {
-        error = "line 1: not a map of version 2 (it must begin with \"" + std::string(kMapHeader) +
-                "\"), nor of version 1 (it must begin with \"" + std::string(kMapHeaderVersion1) + "\")";
-        return false;
-      }
-      continue;
-    }
-    if (line.empty()) continue;
-    const std::string problem = read_record(fields_of(line), map);
-    if (!problem.empty()) {
-      error = "line " + std::to_string(line_number) + ": " + problem;
+      if (line == kMapHeader || line == kMapHeaderVersion1) return true;
+      error = "line 1: not a map of version 2 (it must begin with \"" + std::string(kMapHeader) +
+              "\"), nor of version 1 (it must begin with \"" + std::string(kMapHeaderVersion1) + "\")";
       return false;
     }
-  }
+    if (line.empty()) return true;
+    const std::string problem = read_record(fields_of(line), map);
+    if (problem.empty()) return true;
+    error = "line " + std::to_string(line_number) + ": " + problem;
+    return false;
+  });
+  if (!read) return false;
   if (line_number == 0) {
     error = "line 1: the map is empty";
     return false;

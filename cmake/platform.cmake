@@ -25,7 +25,7 @@ check_cxx_source_compiles("int main() { static void* const next[] = {&&done}; go
                           KIT_HAVE_LABELS_AS_VALUES)
 
 # The fast step loop as threaded code where the compiler can, else the
-# portable loop (machine/interpreter.cpp), built from the same handlers.
+# portable loop (machine/fast_loop.cpp), built from the same handlers.
 if(KIT_THREADED_LOOP AND KIT_HAVE_LABELS_AS_VALUES)
   set(KIT_HAVE_THREADED_LOOP ON)
   message(STATUS "Step loop: threaded code")

@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #endif
 
-#include "step_loop.h"
+#include "running_machine.h"
 
 // The kernel drops the pages, and the next touch of each finds it zero; the
 // memory is aligned to 2 MiB, so the whole table is whole pages.

@@ -1,6 +1,6 @@
 // The fast loop's handlers, each listed once with what it needs: its opcode
 // and the kind of each operand it reads or writes, as the decoder settled it.
-// A loop expands the list into its dispatch (interpreter.cpp: a table of label
+// A loop expands the list into its dispatch (fast_loop.cpp: a table of label
 // addresses, one label per entry); the handler numbers and the decoder's
 // table below come from the same list, so adding or moving an entry cannot
 // leave them out of step.

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "machine_io.h"
-#include "step_loop.h"
+#include "running_machine.h"
 
 enum class RunEnd { Halt, Fault, BudgetExhausted };
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "console_io.h"
-#include "interpreter.h"
+#include "fast_loop.h"
 #include "parser.h"
 #include "standard_streams.h"
 #include "testlib.h"

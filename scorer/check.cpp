@@ -1,6 +1,6 @@
 #include "check.h"
 
-#include "interpreter.h"
+#include "fast_loop.h"
 #include "parser.h"
 #include "scorer_io.h"
 #include "testlib.h"

@@ -5,10 +5,10 @@
 #endif
 
 #include "check.h"
-#include "interpreter.h"
+#include "fast_loop.h"
 #include "parser.h"
+#include "running_machine.h"
 #include "scorer_io.h"
-#include "step_loop.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "check_report.h"
 
-#include "escaped_text.h"
 #include "json_lines.h"
+#include "shown_bytes.h"
 
 namespace taskcheck {
 
@@ -11,13 +11,14 @@ namespace {
 std::string outcome_text(int exit_code, const std::vector<std::string>& lines) {
   constexpr std::size_t kShownLines = 3;
   std::string text = "exit " + std::to_string(exit_code);
-  for (std::size_t i = 0; i < lines.size() && i < kShownLines; ++i) text += (i ? " / " : ": ") + escaped(lines[i]);
+  for (std::size_t i = 0; i < lines.size() && i < kShownLines; ++i)
+    text += (i ? " / " : ": ") + one_line_escaped(lines[i]);
   if (lines.size() > kShownLines) text += " / ... (" + std::to_string(lines.size()) + " lines)";
   return text;
 }
 
 void show_lines(std::ostream& out, const char* mark, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) out << "    " << mark << ' ' << escaped(line) << '\n';
+  for (const std::string& line : lines) out << "    " << mark << ' ' << one_line_escaped(line) << '\n';
 }
 
 const char* result_name(CheckResult result) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "file_reading.h"
 #include "folder_writes.h"
 #include "observe.h"
 #include "private_directory.h"
@@ -12,7 +13,6 @@
 #include "stop_signals.h"
 #include "task_file.h"
 #include "task_folders.h"
-#include "file_reading.h"
 
 namespace taskcheck {
 
@@ -51,12 +51,7 @@ void run_checks(std::vector<Check>& checks, const CheckSettings& settings) {
 const std::string* judged_output(const Block& block) {
   CheckKind kind;
   return check_kind_of(block.words[0], kind) && kind == CheckKind::record && block.words.size() > 2 ? &block.words[2]
-                                                                                                   : nullptr;
-}
-
-bool named_right(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return path.compare(slash == std::string::npos ? 0 : slash + 1, 5, "right") == 0;
+                                                                                                    : nullptr;
 }
 
 // expected.txt holds lines, each ended by a line feed, the last not empty.
@@ -96,7 +91,8 @@ class FolderCheck {
     std::vector<ObservedBlock> observed(checks_.size());
     for (std::size_t i = 0; i < checks_.size(); ++i) {
       const CheckOutcome outcome = outcome_of(checks_[i], settings.update);
-      if (outcome.result == CheckResult::updated) observed[i] = {true, outcome.exit_code, content_lines(outcome.content)};
+      if (outcome.result == CheckResult::updated)
+        observed[i] = {true, outcome.exit_code, content_lines(outcome.content)};
       report.check(folder_.name, outcome);
       note_unnamed_full_marks(checks_[i], report);
     }
@@ -143,9 +139,9 @@ class FolderCheck {
     o.result = CheckResult::fail;
     o.unwritable = update;
     if (!has_exit)
-      o.problem = at_line(block.exit_line_at != 0 ? block.exit_line_at : block.first_line + 1,
-                          "the line after the header must be 'exit <code>'" +
-                              std::string(update ? "" : "; --update fills it"));
+      o.problem =
+          at_line(block.exit_line_at != 0 ? block.exit_line_at : block.first_line + 1,
+                  "the line after the header must be 'exit <code>'" + std::string(update ? "" : "; --update fills it"));
     return o;
   }
 
@@ -153,7 +149,7 @@ class FolderCheck {
   // setter says which, and the search trusts the names.
   void note_unnamed_full_marks(const Check& c, CheckReport& report) const {
     const std::string* output = judged_output(*c.block);
-    if (c.seen.problem.empty() && c.seen.full_marks && output != nullptr && !named_right(*output))
+    if (c.seen.problem.empty() && c.seen.full_marks && output != nullptr && !is_right_answer(*output))
       report.note(folder_.name, c.block, "full marks, not named right");
   }
 

@@ -1,11 +1,15 @@
-// Bytes shown on one line of a report: blanks and other invisible bytes as
-// escapes, so that a line feed, a carriage return or a trailing blank can be
-// seen and one report line stays one line.
+// The search's old name for one_line_escaped() (shown_bytes.h), which shows
+// a report line's bytes; kept only until the search's files call it by that
+// name.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// "\\n", "\\r", "\\t", "\\\\", "\\xNN" for other bytes outside 32-126, and a
-// blank at the end or before a line end as "\\x20".
-std::string escaped(std::string_view bytes);
+#include "shown_bytes.h"
+
+namespace taskcheck {
+
+inline std::string escaped(std::string_view bytes) { return one_line_escaped(bytes); }
+
+}  // namespace taskcheck

@@ -35,8 +35,10 @@ FolderWrite write_in_folder(const std::string& folder, const std::string& name, 
   FolderWrite result;
   struct stat status;
   if (::lstat(path.c_str(), &status) != 0) {
-    if (errno == ENOENT) write_whole(path, text, result);
-    else result.failure = "cannot write " + path + ": " + std::strerror(errno);
+    if (errno == ENOENT)
+      write_whole(path, text, result);
+    else
+      result.failure = "cannot write " + path + ": " + std::strerror(errno);
     return result;
   }
   if (S_ISREG(status.st_mode)) {

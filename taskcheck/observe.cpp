@@ -11,11 +11,11 @@
 #include "assembler.h"
 #include "checker_table.h"
 #include "child_process.h"
-#include "escaped_text.h"
 #include "eval_format.h"
 #include "file_reading.h"
 #include "file_writing.h"
 #include "private_directory.h"
+#include "shown_bytes.h"
 #include "stop_signals.h"
 
 extern char** environ;
@@ -49,12 +49,13 @@ std::vector<std::string> environment_with_record(const std::string& record) {
 // An assembly source as the program of scorer or run: its machine text, in
 // the scratch folder.
 bool assemble_into(const std::string& source_file, const std::string& text_file, std::string& problem) {
-  std::string source, failure;
-  if (!read_whole_file(source_file, kSetterFileCap, source, failure)) {
+  AssembledFile assembled;
+  std::string failure;
+  if (!assemble_file(source_file, false, assembled, failure)) {
     problem = failure;
     return false;
   }
-  const AssemblyResult result = assemble(source_file, source, false);
+  const AssemblyResult& result = assembled.result;
   if (!result.ok) {
     problem = source_file + " does not assemble: " + result.diagnostics;
     return false;
@@ -97,7 +98,7 @@ struct WrittenArgument {
 WrittenArgument written_argument(const std::vector<std::string>& argv, CheckKind kind) {
   if (kind == CheckKind::record)
     return argv[0] == "scorer" && argv.size() > kReportArgument ? WrittenArgument{kReportArgument, 0, "report"}
-                                                                 : WrittenArgument{};
+                                                                : WrittenArgument{};
   if (kind != CheckKind::trace) return {};
   const std::string option = kTraceOutput, joined = option + "=";
   for (std::size_t i = 1; i < argv.size() && argv[i] != "--"; ++i) {
@@ -123,8 +124,8 @@ bool names_no_special_file(const std::vector<std::string>& words, const std::str
     const std::string path = named_path(words[i]);
     struct stat status;
     if (path.empty() || passes_through(path) || ::stat(in_folder(folder, path).c_str(), &status) != 0) continue;
-    const char* kind = S_ISFIFO(status.st_mode)   ? "a FIFO"
-                       : S_ISSOCK(status.st_mode) ? "a socket"
+    const char* kind = S_ISFIFO(status.st_mode)                             ? "a FIFO"
+                       : S_ISSOCK(status.st_mode)                           ? "a socket"
                        : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device"
                                                                             : nullptr;
     if (kind != nullptr) {
@@ -139,8 +140,9 @@ bool names_no_special_file(const std::vector<std::string>& words, const std::str
 // a file without a line feed, or of several lines, is shown exactly.
 std::string written_line(const Redirected& file) {
   std::string text, failure;
-  return read_whole_file(file.scratch_path, kLeftCap, text, failure) ? std::string(file.shown_as) + ": " + escaped(text) + "\n"
-                                                          : std::string("no ") + file.shown_as + "\n";
+  return read_whole_file(file.scratch_path, kLeftCap, text, failure)
+             ? std::string(file.shown_as) + ": " + one_line_escaped(text) + "\n"
+             : std::string("no ") + file.shown_as + "\n";
 }
 
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
@@ -173,6 +175,84 @@ bool check_kind_of(const std::string& program, CheckKind& kind) {
   return find_kit_checker(program) != nullptr;
 }
 
+namespace {
+
+// The check as a child: its command line, with a machine text in place of
+// an assembly source and the scratch folder's files in place of those it
+// would write, and how it starts.
+struct PreparedCheck {
+  std::vector<std::string> argv;
+  ChildOptions options;
+  std::vector<Redirected> redirected;
+};
+
+bool prepare(const Block& block, CheckKind kind, const std::string& folder, const std::string& executable,
+             const PrivateDirectory& scratch, const std::string& tag, unsigned timeout_seconds, PreparedCheck& check,
+             std::string& problem) {
+  std::vector<std::string>& argv = check.argv;
+  argv = block.words;
+  argv[0] = executable;
+  ChildOptions& options = check.options;
+  options.environment = environment_with_record(scratch.file("record-" + tag));
+  options.working_folder = folder;
+  options.group = ChildGroup::own;
+  options.set_up = unblock_stop_signals;
+  options.timeout_ms = static_cast<int>(timeout_seconds * 1000);
+  if (kind != CheckKind::trace && argv.size() > 1 && ends_with(argv[1], ".asm")) {
+    const std::string text = scratch.file("program-" + tag + ".txt");
+    if (!assemble_into(in_folder(folder, argv[1]), text, problem)) return false;
+    argv[1] = text;
+  }
+  // A file the check would write goes to the scratch folder instead: a check
+  // never writes into the task nor anywhere else, and what the file holds is
+  // part of what the check leaves.
+  const WrittenArgument written = written_argument(block.words, kind);
+  if (written.index != 0 && !passes_through(argv[written.index].substr(written.offset))) {
+    std::string& argument = argv[written.index];
+    check.redirected.push_back(
+        {argument.substr(written.offset), scratch.file(std::string(written.shown_as) + "-" + tag), written.shown_as});
+    argument = argument.substr(0, written.offset) + check.redirected.back().scratch_path;
+  }
+  if (kind == CheckKind::console) {
+    // Opened by the child, in the task folder; empty input otherwise.
+    if (argv.size() > 2) options.input_file = argv[2];
+    argv.resize(2);
+  }
+  return true;
+}
+
+// Runs the check where a stop can end it; false with `problem` when it did
+// not run to its end.
+bool run_watched(PreparedCheck& check, unsigned timeout_seconds, const PrivateDirectory& scratch, ChildResult& ran,
+                 std::string& problem) {
+  ChildWatch watch;
+  check.options.watch = &watch;
+  const WatchedCheck watched(watch);
+  if (stopping()) {
+    problem = "stopped";
+    return false;
+  }
+  ran = run_program(check.argv, check.options);
+  if (ran.timed_out)
+    problem = "timed out after " + std::to_string(timeout_seconds) + " s, and was killed";
+  else if (ran.fault == ChildFault::not_run)
+    problem = ran.failure;
+  else if (!scratch.still_in_place())
+    problem = "the scratch folder was moved";
+  return problem.empty();
+}
+
+// What a record-writing check leaves: its record, read as fields too.
+void take_record(const std::string& checker, const std::string& path, Observation& seen) {
+  std::string failure;
+  if (!read_whole_file(path, kLeftCap, seen.content, failure)) seen.problem = failure;
+  const bool library = find_kit_checker(checker)->kind == CheckerKind::scorer;
+  const ParsedRecord parsed = parse_record(seen.content, library ? RecordWriter::library : RecordWriter::comparator);
+  seen.full_marks = parsed.whole && parsed.verdict == RecordVerdict::ok && parsed.score == kRecordFullMarks;
+}
+
+}  // namespace
+
 Observation observe(const Block& block, const std::string& folder, const std::string& executable,
                     const PrivateDirectory& scratch, const std::string& tag, unsigned timeout_seconds) {
   Observation seen;
@@ -181,75 +261,27 @@ Observation observe(const Block& block, const std::string& folder, const std::st
   if (!names_no_special_file(block.words, folder, seen.problem)) return seen;
   // trace's arguments are options too; a missing file shows in its exit code.
   if (kind != CheckKind::trace && !files_exist(block.words, folder, seen.problem)) return seen;
-  std::vector<std::string> argv = block.words;
-  argv[0] = executable;
-  ChildOptions options;
-  const std::string record_name = "record-" + tag, record = scratch.file(record_name);
-  options.environment = environment_with_record(record);
-  options.working_folder = folder;
-  options.group = ChildGroup::own;
-  options.set_up = unblock_stop_signals;
-  options.timeout_ms = static_cast<int>(timeout_seconds * 1000);
-  const bool assembles = kind != CheckKind::trace && argv.size() > 1 && ends_with(argv[1], ".asm");
-  if (assembles) {
-    const std::string text = scratch.file("program-" + tag + ".txt");
-    if (!assemble_into(in_folder(folder, argv[1]), text, seen.problem)) return seen;
-    argv[1] = text;
-  }
-  // A file the check would write goes to the scratch folder instead: a check
-  // never writes into the task nor anywhere else, and what the file holds is
-  // part of what the check leaves.
-  const WrittenArgument written = written_argument(block.words, kind);
-  std::vector<Redirected> redirected;
-  if (written.index != 0 && !passes_through(argv[written.index].substr(written.offset))) {
-    std::string& argument = argv[written.index];
-    redirected.push_back({argument.substr(written.offset), scratch.file(std::string(written.shown_as) + "-" + tag),
-                          written.shown_as});
-    argument = argument.substr(0, written.offset) + redirected.back().scratch_path;
-  }
-  if (kind == CheckKind::console) {
-    // Opened by the child, in the task folder; empty input otherwise.
-    if (argv.size() > 2) options.input_file = argv[2];
-    argv.resize(2);
-  }
-  ChildWatch watch;
-  options.watch = &watch;
-  const WatchedCheck watched(watch);
-  if (stopping()) {
-    seen.problem = "stopped";
+  PreparedCheck check;
+  ChildResult ran;
+  if (!prepare(block, kind, folder, executable, scratch, tag, timeout_seconds, check, seen.problem) ||
+      !run_watched(check, timeout_seconds, scratch, ran, seen.problem))
     return seen;
-  }
-  const ChildResult ran = run_program(argv, options);
-  if (ran.timed_out) {
-    seen.problem = "timed out after " + std::to_string(timeout_seconds) + " s, and was killed";
-    return seen;
-  }
-  if (ran.fault == ChildFault::not_run || !scratch.still_in_place()) {
-    seen.problem = ran.fault == ChildFault::not_run ? ran.failure : "the scratch folder was moved";
-    return seen;
-  }
   seen.exit_code = ran.exit_code();
-  const std::string out = ran.out, err = ran.err;
-
+  const std::string record_name = "record-" + tag;
   const int record_fd = scratch.open_file(record_name, O_RDONLY);
   const bool recorded = record_fd >= 0;
   if (recorded) ::close(record_fd);
   if (kind != CheckKind::record) {
-    seen.content = out + err;
+    seen.content = ran.out + ran.err;
     if (kind == CheckKind::trace && recorded) seen.problem = "wrote an eval record";
-  } else if (!out.empty()) {
+  } else if (!ran.out.empty()) {
     seen.problem = "wrote to standard output";
   } else if (!recorded) {
     seen.problem = "left no eval record";
   } else {
-    std::string failure;
-    if (!read_whole_file(record, kLeftCap, seen.content, failure)) seen.problem = failure;
-    const bool library = find_kit_checker(block.words[0])->kind == CheckerKind::scorer;
-    const ParsedRecord parsed =
-        parse_record(seen.content, library ? RecordWriter::library : RecordWriter::comparator);
-    seen.full_marks = parsed.whole && parsed.verdict == RecordVerdict::ok && parsed.score == kRecordFullMarks;
+    take_record(block.words[0], scratch.file(record_name), seen);
   }
-  for (const Redirected& file : redirected) {
+  for (const Redirected& file : check.redirected) {
     replace_all(seen.content, file.scratch_path, file.as_written);
     if (seen.problem.empty()) seen.content += written_line(file);
   }

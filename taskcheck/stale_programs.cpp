@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "assembler.h"
-#include "task_folders.h"
 #include "file_reading.h"
+#include "task_folders.h"
 
 namespace taskcheck {
 
@@ -33,13 +33,13 @@ std::string staleness(const std::string& folder, const std::string& stem) {
   if (!has_text && stem != "program") return {};
   const std::string rebuild = rebuild_command(folder, stem);
   if (!has_text) return text_name + " does not exist beside " + source_name + ": build it with " + rebuild;
-  std::string source, text, failure;
-  if (!read_whole_file(folder + "/" + source_name, kSetterFileCap, source, failure) ||
+  AssembledFile assembled;
+  std::string text, failure;
+  if (!assemble_file(folder + "/" + source_name, false, assembled, failure) ||
       !read_whole_file(text_path, kSetterFileCap, text, failure))
     return text_name + " cannot be checked against " + source_name + ": " + failure;
-  const AssemblyResult result = assemble(source_name, source, false);
-  if (!result.ok) return text_name + " cannot be checked: " + source_name + " does not assemble";
-  if (result.machine_text == text) return {};
+  if (!assembled.result.ok) return text_name + " cannot be checked: " + source_name + " does not assemble";
+  if (assembled.result.machine_text == text) return {};
   return text_name + " is not what " + source_name + " assembles to: rebuild it with " + rebuild;
 }
 

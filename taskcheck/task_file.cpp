@@ -2,6 +2,10 @@
 
 #include <sstream>
 
+#include "text_lines.h"
+
+namespace taskcheck {
+
 namespace {
 
 constexpr const char* kHeaderMark = "== ";
@@ -75,13 +79,10 @@ std::string joined_lines(const std::vector<std::string>& lines) {
 
 std::vector<std::string> content_lines(const std::string& content) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    lines.push_back(content.substr(start, end - start));
-    start = end + 1;
-  }
+  for_each_line(content, [&](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  });
   return lines;
 }
 
@@ -118,3 +119,5 @@ std::string rewritten_task_file(const TaskFile& file, const std::vector<Observed
   }
   return joined_lines(out);
 }
+
+}  // namespace taskcheck

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace taskcheck {
+
 struct Block {
   std::string header;              // the text after "== "
   std::vector<std::string> words;  // the header split at blanks: the program, then its arguments
@@ -52,3 +54,5 @@ struct ObservedBlock {
   std::vector<std::string> lines;
 };
 std::string rewritten_task_file(const TaskFile& file, const std::vector<ObservedBlock>& observed);
+
+}  // namespace taskcheck

@@ -6,6 +6,8 @@
 
 namespace fs = std::filesystem;
 
+namespace taskcheck {
+
 namespace {
 
 bool has_task_file(const fs::path& folder) {
@@ -37,6 +39,11 @@ std::vector<TaskFolder> task_folders(const std::string& path) {
   return found;
 }
 
+bool is_right_answer(const std::string& output) {
+  const std::size_t slash = output.rfind('/');
+  return output.compare(slash == std::string::npos ? 0 : slash + 1, 5, "right") == 0;
+}
+
 std::vector<std::string> regular_files(const std::string& folder) { return sorted_entries(folder, false); }
 
 std::vector<std::string> output_files(const std::string& folder) {
@@ -45,3 +52,5 @@ std::vector<std::string> output_files(const std::string& folder) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".out") == 0) outputs.push_back(name);
   return outputs;
 }
+
+}  // namespace taskcheck

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace taskcheck {
+
 struct TaskFolder {
   std::string path;  // as it can be opened
   std::string name;  // as it is shown: relative to what the user named
@@ -18,7 +20,13 @@ std::vector<TaskFolder> task_folders(const std::string& path);
 // The names of the regular files of a folder (links followed), in byte order.
 std::vector<std::string> regular_files(const std::string& folder);
 
+// An output is a right answer when its file name begins with "right": the
+// setter's word, not what a checker happens to give it.
+bool is_right_answer(const std::string& output);
+
 // The names of the *.out files of a folder, in byte order.
 std::vector<std::string> output_files(const std::string& folder);
 
 constexpr const char* kTaskFile = "expected.txt";
+
+}  // namespace taskcheck

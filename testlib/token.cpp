@@ -30,10 +30,3 @@ std::string Token::shown() const {
       length_ <= kHeadBytes ? head().substr(head().size() - kTailBytes) : std::string_view(tail_, kTailBytes);
   return visible(head().substr(0, 30)) + "..." + visible(last);
 }
-
-std::string visible(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown)
-    if (is_control_byte(static_cast<unsigned char>(c))) c = '.';
-  return shown;
-}

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "shown_bytes.h"
+
 class Token {
  public:
   static constexpr std::size_t kHeadBytes = 1024;
@@ -32,11 +34,3 @@ class Token {
   // bytes are in the head.
   char tail_[kTailBytes];
 };
-
-// A byte that a terminal may take as the start or part of a control sequence.
-constexpr bool is_control_byte(unsigned char c) { return c < 0x20 || c == 0x7F; }
-
-// `text` with each control byte as '.': how every message shows bytes that come
-// from a file or the command line, so that a verdict line read on a terminal
-// cannot move the cursor, recolour or hide the text after it.
-std::string visible(std::string_view text);

@@ -11,6 +11,7 @@
 #include "file_reading.h"
 #include "instruction_set.h"
 #include "program.h"
+#include "text_lines.h"
 #include "tracer_error.h"
 
 namespace {
@@ -24,13 +25,11 @@ std::string directory_of(const std::string& path) {
 // size twice at most.
 std::vector<std::string> source_lines(std::string_view text) {
   std::vector<std::string> lines;
-  while (!text.empty()) {
-    const std::size_t feed = text.find('\n');
-    std::string_view line = text.substr(0, feed);
+  for_each_line(text, [&](std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.emplace_back(line);
-    text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
-  }
+    return true;
+  });
   return lines;
 }
 
@@ -93,12 +92,14 @@ SourceView read_map(const std::string& map_file) {
 }
 
 void assemble_into(const std::string& source_file, ProgramSource& program) {
-  const std::string source = text_of(source_file);
-  AssemblyResult result = assemble(source_file, source);
+  AssembledFile file;
+  std::string failure;
+  if (!assemble_file(source_file, true, file, failure)) throw TracerError(failure);
+  AssemblyResult& result = file.result;
   std::fwrite(result.diagnostics.data(), 1, result.diagnostics.size(), stderr);
   if (!result.ok) throw TracerError(source_file + " does not assemble");
   program.view.map = std::move(result.map);
-  program.view.lines = source_lines(source);
+  program.view.lines = source_lines(file.source);
   program.assembled = true;
   program.machine_text = std::move(result.machine_text);
 }

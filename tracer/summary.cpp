@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "byte_text.h"
+#include "fast_loop.h"
 #include "instruction_set.h"
-#include "interpreter.h"
 #include "memory.h"
 #include "program.h"
+#include "shown_bytes.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ class Text {
   std::string text_;
 };
 
-std::string memory_range() { return "outside memory 0.." + std::to_string(kLastAddress); }
+// An address that no cell has, as the summary says it.
+std::string outside_memory() { return "outside memory 0.." + std::to_string(kLastAddress); }
 
 // "operand 2, $ 3" or, with a named cell, "operand 2, $ 3 (total)".
 std::string operand_text(const SourceView& view, std::int32_t instruction, int slot) {
@@ -61,9 +62,9 @@ std::string why_faulted(const SourceView& view, const RunOutcome& outcome) {
     case FaultKind::BadAddress:
       if (f.pointer_cell >= 0)
         return operand_text(view, outcome.instruction, f.slot) + ": cell " + cell_text(view, f.pointer_cell) +
-               " holds " + std::to_string(f.address) + ", an address " + memory_range();
+               " holds " + std::to_string(f.address) + ", an address " + outside_memory();
       return operand_text(view, outcome.instruction, f.slot) + ": address " + std::to_string(f.address) + " is " +
-             memory_range();
+             outside_memory();
     case FaultKind::ImmediateDestination:
       return operand_text(view, outcome.instruction, f.slot) + ", is a destination: a constant cannot be written";
     case FaultKind::ZeroDivisor:
@@ -138,7 +139,7 @@ void add_state(Text& out, const SourceView& view, std::span<const std::int32_t> 
     }
     // An array shown whole, of printable bytes: a string the program keeps.
     const std::string text = c.length > 1 && listed == c.length
-                                 ? text_of_bytes(memory.data() + c.address, static_cast<std::size_t>(listed))
+                                 ? quoted_cell_text(memory.data() + c.address, static_cast<std::size_t>(listed))
                                  : std::string();
     if (!text.empty()) out.add(" %s", text.c_str());
     out.add(shown < c.length ? " ...\n" : "\n");

@@ -27,9 +27,11 @@ fi
 
 stage=$(mktemp -d /var/tmp/kit-concurrent-XXXXXX)
 trap 'rm -rf "$stage"' EXIT
-for protocol in testlib kattis; do
-  for checker in scorer lines_integers; do
-    "$adapter" --install $protocol $checker "$stage/$protocol-$checker" >/dev/null
+for checker in scorer lines_integers; do
+  for install in "testlib testlib" "kattis kattis" "kattis-scoring kattis --scoring"; do
+    read -r name protocol option <<<"$install"
+    mkdir "$stage/$name-$checker"
+    "$adapter" --install $protocol $checker "$stage/$name-$checker" $option >/dev/null
   done
 done
 cp -r "$examples/squares" "$examples/sum-comparator" "$stage/"
@@ -39,18 +41,21 @@ chown 65534:65534 "$stage/results"
 
 # The checks, one a line: protocol, checker, folder, output, and what the
 # judging system must read: testlib's exit status and message line, or
-# Kattis's exit status and score.txt.
+# Kattis's exit status and score.txt (none when there is none), pass-fail
+# or scoring.
 cat >"$stage/kinds" <<'EOF'
 testlib scorer squares right.out 0 ok there are 12 lines "ok"
 testlib scorer squares partly-wrong.out 7 points 0.80 there are 8 lines "ok"
 testlib scorer squares extra.out 2 wrong output format Extra information in the output file
 testlib lines_integers sum-comparator right.out 0 ok Right output!!!
 testlib lines_integers sum-comparator wrong.out 1 wrong answer Wrong Answer
-kattis scorer squares right.out 42 1.0
-kattis scorer squares partly-wrong.out 43 0.8
-kattis scorer squares short.out 43 0.0
-kattis lines_integers sum-comparator right.out 42 1.0
-kattis lines_integers sum-comparator wrong.out 43 0.0
+kattis scorer squares right.out 42 none
+kattis scorer squares partly-wrong.out 43 none
+kattis-scoring scorer squares partly-wrong.out 42 0.8
+kattis-scoring scorer squares short.out 43 none
+kattis lines_integers sum-comparator right.out 42 none
+kattis-scoring lines_integers sum-comparator right.out 42 1.0
+kattis-scoring lines_integers sum-comparator wrong.out 43 none
 EOF
 kinds=$(wc -l <"$stage/kinds")
 
@@ -68,12 +73,12 @@ testlib)
   message=$("$stage/testlib-$checker/checker" "$in" "$output" answer.txt 2>&1 >/dev/null)
   echo "$? $message" >"$stage/results/$n"
   ;;
-kattis)
+kattis*)
   feedback=$stage/results/feedback-$n/
   mkdir "$feedback"
-  "$stage/kattis-$checker/output_validators/$checker/run" "$in" answer.txt "$feedback" <"$output" >/dev/null 2>&1
+  "$stage/$protocol-$checker/output_validators/$checker/run" "$in" answer.txt "$feedback" <"$output" >/dev/null 2>&1
   status=$?
-  echo "$status $(cat "$feedback/score.txt" 2>/dev/null)" >"$stage/results/$n"
+  echo "$status $(cat "$feedback/score.txt" 2>/dev/null || echo none)" >"$stage/results/$n"
   rm -r "$feedback"
   ;;
 esac
@@ -104,7 +109,7 @@ for ((n = 0; n < checks; n++)); do
   status=${got%% *}
   # A judge error: testlib's 3, Kattis's anything but 42 and 43.
   if [[ $got == missing || ($protocol == testlib && $status == 3) ||
-    ($protocol == kattis && $status != 42 && $status != 43) ]]; then
+    ($protocol == kattis* && $status != 42 && $status != 43) ]]; then
     refusals=$((refusals + 1))
   fi
   if [[ $got != "$want" ]]; then

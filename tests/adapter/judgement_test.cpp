@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace adapter;
+
 // The wait status of a real child that exits with `code`, or that `signal` kills.
 int wait_status_of(int code, int signal_number = 0) {
   const pid_t child = fork();
@@ -83,7 +85,7 @@ class Judging : public testing::TestWithParam<Case> {};
 
 TEST_P(Judging, ReadsStatusAndRecord) {
   const Case& c = GetParam();
-  const Checker* checker = find_checker(c.checker);
+  const KitChecker* checker = find_checker(c.checker);
   ASSERT_NE(checker, nullptr);
   const CheckResult result = judge_check(*checker, wait_status_of(c.code, c.signal_number), c.record);
   EXPECT_EQ(result.judgement, c.judgement);

@@ -31,23 +31,43 @@ same() { # label got want
 
 checkers=(scorer lines_text_nowhite line_text_nowhite lines_text_exact line_text_exact lines_integers line_integers
   one_integer)
+# Kattis packages in three modes: pass-fail, scoring from 0 to 1, scoring from 0 to 10.
+kattis_modes=(kattis kattis-scoring kattis-scoring10)
 installed() { # protocol checker -> path of the installed file
   case $1 in
   testlib | testlib0) echo "$work/$1/$2/checker" ;;
   cms) echo "$work/cms/$2/check/checker" ;;
-  kattis | kattis10) echo "$work/$1/output_validators/$2/run" ;;
+  kattis*) echo "$work/$1/output_validators/$2/run" ;;
   esac
 }
+input_validator() { echo "$work/$1/input_format_validators/machine-program/run"; }
+for protocol in testlib testlib0 cms "${kattis_modes[@]}"; do
+  for checker in "${checkers[@]}"; do mkdir -p "$work/$protocol/$checker"; done
+done
 for checker in "${checkers[@]}"; do
-  for install in "testlib $checker $work/testlib/$checker" "testlib $checker $work/testlib0/$checker --points-exit-0" \
-    "cms $checker $work/cms/$checker" "kattis $checker $work/kattis" "kattis $checker $work/kattis10 --score-scale=10"; do
+  for install in "testlib $checker $work/testlib/$checker" "testlib $checker $work/testlib0/$checker/ --points-exit-0" \
+    "cms $checker $work/cms/$checker" "kattis $checker $work/kattis" "kattis $checker $work/kattis-scoring/ --scoring" \
+    "kattis $checker $work/kattis-scoring10 --score-scale=10 --scoring"; do
     read -r -a words <<<"$install"
     got=$("$adapter" --install "${words[@]}") || fail "adapter --install $install"
-    protocol=${words[0]}
-    [[ ${words[3]:-} == --points-exit-0 ]] && protocol=testlib0
-    [[ ${words[3]:-} == --score-scale=10 ]] && protocol=kattis10
-    same "--install $install prints the file it wrote" "$got" "$(installed "$protocol" "$checker")"
-    [[ -x $got && ! -L $got ]] || fail "$got is no executable file"
+    protocol=${words[2]#"$work/"} protocol=${protocol%%/*}
+    want=$(installed "$protocol" "$checker")
+    if [[ $protocol == kattis* ]]; then
+      want="${want%/run}/build"$'\n'"$want"
+      [[ $checker == scorer ]] && want+=$'\n'"$(dirname "$(input_validator "$protocol")")/build"$'\n'"$(input_validator "$protocol")"
+    fi
+    same "--install $install prints the files it wrote" "$got" "$want"
+    while IFS= read -r file; do
+      [[ -x $file && ! -L $file ]] || fail "$file is no executable file"
+    done <<<"$got"
+  done
+done
+# problemtools takes a folder as a program only when it holds an executable
+# build, which it runs in the folder before run; it must succeed.
+for mode in "${kattis_modes[@]}"; do
+  for folder in "$work/$mode"/output_validators/* "$work/$mode"/input_format_validators/*; do
+    (cd "$folder" && ./build >/dev/null 2>&1)
+    same "$folder/build exits 0" "$?" 0
   done
 done
 
@@ -123,29 +143,53 @@ check_protocols() { # label checker in out ans
     [[ $status != 0 && -z $got ]] || fail "$label: CMS gave exit $status and '$got' for a failed check"
   else
     same "$label: CMS exit, score" "$status $got" "0 $(fraction "$score")"
-    same "$label: CMS standard error" "$(cat "$work/cms.err")" "$line"
+    same "$label: CMS standard error" "$(cat "$work/cms.err")" "$(ascii "$line")"
   fi
 
   [[ -e $out ]] || return 0 # Kattis always gives the output on standard input
-  for scale in 1 10; do
-    local feedback=$work/feedback$scale/ protocol=kattis
-    ((scale == 10)) && protocol=kattis10
-    rm -rf "$feedback" && mkdir "$feedback"
-    "$(installed $protocol "$checker")" "$in" "$ans" "$feedback" extra arguments <"$out" >/dev/null 2>&1
-    status=$?
-    if [[ $kind == fail ]]; then
-      [[ $status != 42 && $status != 43 ]] || fail "$label: Kattis gave $status for a failed check"
-      same "$label: Kattis score.txt of a failed check (scale $scale)" "$(cat "$feedback/score.txt")" \
-        "$( ((scale == 1)) && fraction 0 || echo 0)"
-      continue
-    fi
-    local want_score=$score
-    ((scale == 1)) && want_score=$(fraction "$score")
-    local want=43
-    [[ $kind == accepted ]] && want=42
-    same "$label: Kattis exit, score.txt (scale $scale)" "$status $(cat "$feedback/score.txt")" "$want $want_score"
-    same "$label: Kattis judgemessage.txt" "$(cat "$feedback/judgemessage.txt")" "$line"
+  for mode in "${kattis_modes[@]}"; do
+    kattis_run "$label ($mode)" "$mode" "$checker" "$in" "$ans" "$out"
+    [[ $kind == fail ]] && continue
+    same "$label: Kattis judgemessage.txt ($mode)" "$(cat "$work/feedback/judgemessage.txt")" "$(ascii "$line")"
   done
+}
+
+# One Kattis check: exit status and score.txt as the mode asks for the
+# expected kind and score. Pass-fail: 42 for full marks, 43 otherwise, never
+# a score.txt. Scoring: 42 with the score for any score above 0, 43 without
+# score.txt for nothing. A judge error: neither, and no score.txt.
+kattis_run() { # label mode checker in ans out
+  local label=$1 mode=$2 checker=$3 in=$4 ans=$5 out=$6 feedback=$work/feedback/ status got want
+  rm -rf "$feedback" && mkdir "$feedback"
+  "$(installed "$mode" "$checker")" "$in" "$ans" "$feedback" -extra --flags <"$out" >/dev/null 2>&1
+  status=$?
+  got="$status $(cat "$feedback/score.txt" 2>/dev/null || echo none)"
+  if [[ $kind == fail ]]; then
+    [[ $status != 42 && $status != 43 && ! -e $feedback/score.txt ]] ||
+      fail "$label: Kattis gave '$got' for a failed check"
+    return
+  fi
+  want="43 none"
+  case $mode:$kind in
+  *:accepted) want="42 none" ;;
+  esac
+  if [[ $mode == kattis-scoring* ]] && [[ $kind == accepted || $kind == points ]] && ((score > 0)); then
+    want="42 $(if [[ $mode == kattis-scoring10 ]]; then echo "$score"; else fraction "$score"; fi)"
+  fi
+  same "$label: Kattis exit, score.txt" "$got" "$want"
+}
+
+# The text as the adapter shows it to CMS and in Kattis's feedback: every
+# byte outside printable ASCII as \xHH.
+ascii() {
+  local text=$1 out='' c i code
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    printf -v code '%d' "'$c"
+    ((code < 0)) && code=$((code + 256))
+    if ((code >= 32 && code < 127)); then out+=$c; else printf -v c '\\x%02x' "$code" && out+=$c; fi
+  done
+  printf '%s' "$out"
 }
 
 # ---- Every check of the bundled examples.
@@ -160,8 +204,41 @@ flush() {
   [[ " ${checkers[*]} " == *" $checker "* && ${#words[@]} == 4 ]] || return 0
   verdict_of "$checker" "$code" "${record[0]:-}" "${record[1]:-}"
   cd "$folder" && check_protocols "${folder##*/}: $header" "$checker" "${words[1]}" "${words[2]}" "${words[3]}"
+  check_package_rules "${folder##*/}" "$checker" "${words[1]}" "${words[3]}"
   cd "$work" || exit 2
   examples_checked=$((examples_checked + 1))
+}
+
+# What verifyproblem asks of a package beyond its submissions, once for each
+# test of an example (from its folder): junk outputs (an empty file, the
+# bytes 0 to 255) judged as the kit's checker judges them, so rejected with
+# 43 wherever it gives no points, and never a judge error; the test's input
+# accepted by the input format validator. (Its other rule, a .ans with full
+# marks accepted, is every accepted check above.)
+declare -A package_checked
+printf '' >"$work/junk-empty"
+for ((b = 0; b < 256; b++)); do printf "\\x$(printf %02x "$b")"; done >"$work/junk-bytes"
+check_package_rules() { # example checker in ans
+  local example=$1 checker=$2 in=$3 ans=$4 junk mode code
+  [[ -z ${package_checked[$example $checker $in $ans]:-} ]] || return 0
+  package_checked[$example $checker $in $ans]=1
+  for junk in junk-empty junk-bytes; do
+    kind=wa score=0
+    if [[ $checker == scorer ]]; then
+      EVAL_RECORD=$work/junk.record "$scorer" "$in" "$work/$junk" "$ans"
+      code=$?
+      verdict_of scorer "$code" "$(sed -n 1p "$work/junk.record")" "$(sed -n 2p "$work/junk.record")"
+    fi
+    [[ $kind != fail ]] || fail "$example: scorer fails on $junk"
+    for mode in "${kattis_modes[@]}"; do
+      kattis_run "$example: $checker $in on $junk ($mode)" "$mode" "$checker" "$in" "$ans" "$work/$junk"
+    done
+  done
+  [[ $checker == scorer ]] || return 0
+  for mode in "${kattis_modes[@]}"; do
+    "$(input_validator "$mode")" --some flags <"$in" >/dev/null 2>&1
+    same "$example: the input format validator ($mode) accepts $in" "$?" 42
+  done
 }
 for expected in "$examples"/*/expected.txt; do
   folder=${expected%/expected.txt}
@@ -197,6 +274,18 @@ kind=fail
 TMPDIR=$work/no-such-folder check_protocols "no private directory can be made" scorer \
   "$squares/program.txt" "$squares/right.out" "$squares/answer.txt"
 
+# A malformed program is the one input the input format validator rejects,
+# with 43 and scorer's own message, on its standard output for verifyproblem.
+for program in "not a program" "GETC 1" "$(printf 'halt\n%.0s' {1..10001})"; do
+  printf '%s\n' "$program" >"$work/malformed.txt"
+  EVAL_RECORD=$work/malformed.record "$scorer" "$work/malformed.txt" /dev/null /dev/null
+  want=$(head -n 1 "$work/malformed.record")
+  want=${want#FAIL } want=${want% ("$work/malformed.txt")}
+  got=$("$(input_validator kattis)" <"$work/malformed.txt" 2>/dev/null)
+  status=$?
+  same "the input format validator on '${program:0:20}'" "$status ${got% (/dev/stdin)}" "43 $want"
+done
+
 "$(installed kattis scorer)" "$squares/program.txt" "$squares/answer.txt" "$work/no-feedback/" \
   <"$squares/right.out" >/dev/null 2>&1
 status=$?
@@ -216,15 +305,12 @@ status=$?
 for protocol in testlib cms kattis; do
   damaged=$work/damaged-$protocol
   cp "$(installed $protocol scorer)" "$damaged"
-  perl -pi -e "s/choices:\\x00$protocol scorer/choices:\\x00$protocol scorex/" "$damaged"
+  perl -pi -e "s/(choices:\\x00[0-9a-f]{16} )$protocol scorer/\\1$protocol scorex/" "$damaged"
   cmp -s "$damaged" "$(installed $protocol scorer)" && fail "could not damage the $protocol file"
   "$damaged" "$squares/program.txt" "$squares/answer.txt" "$squares/right.out" </dev/null >/dev/null 2>&1
   same "a damaged $protocol file" "$?" 3
 done
 
-# The adapter as built carries no choices: it says how to install it.
-"$adapter" a b c >/dev/null 2>&1
-same "the adapter as built, called as a checker" "$?" 2
 "$adapter" --install cms no_such_checker "$work/refused" 2>/dev/null
 same "--install with an unknown checker" "$?:$([[ -e $work/refused ]] && echo written)" "2:"
 "$adapter" --install cms scorer "$work/refused" --score-scale=10 2>/dev/null

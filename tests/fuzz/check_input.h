@@ -13,11 +13,11 @@
 
 #include "check.h"
 #include "in_process_check.h"
-#include "step_loop.h"
 #include "memory.h"
 #include "memory_file.h"
 #include "program.h"
 #include "program_decoder.h"
+#include "running_machine.h"
 #include "scorer_io.h"
 #include "testlib.h"
 #include "verdict_capture.h"

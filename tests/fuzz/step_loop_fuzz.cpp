@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "interpreter.h"
+#include "fast_loop.h"
 #include "memory.h"
 #include "program.h"
 #include "program_decoder.h"

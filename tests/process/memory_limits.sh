@@ -48,7 +48,7 @@ expect_under run "$(limit_of '`run`')" 0 "${path[run]}" "$source/examples/langua
 expect_under trace "$(limit_of '`trace`')" 0 "${path[trace]}" --scorer "$squares/program.asm" "$squares/right.out"
 adapter_limit=$(limit_of '`adapter`') || fail "no figure for the adapter in docs/judging.md"
 for checker in scorer lines_integers; do
-  "${path[adapter]}" --install testlib $checker "$work/$checker" >/dev/null || fail "cannot install the adapter"
+  mkdir -p "$work/$checker" && "${path[adapter]}" --install testlib $checker "$work/$checker" >/dev/null || fail "cannot install the adapter"
 done
 expect_under "adapter for scorer" "$adapter_limit" 0 "$work/scorer/checker" \
   "$squares/program.txt" "$squares/right.out" "$squares/answer.txt"

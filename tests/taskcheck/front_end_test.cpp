@@ -31,8 +31,8 @@ TEST(FrontEnd, InitWritesABlockForEachOutputFilledAsUpdateWould) {
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(read_file(dir.path("answer.txt")), "");
   const std::string made = read_file(dir.path("expected.txt"));
-  EXPECT_EQ(made.substr(made.find("\n\n") + 1), "\n" + kRightHeader + kFullMarksRecord + "\n" + kWrongHeader +
-                                                    kNoPointsRecord)
+  EXPECT_EQ(made.substr(made.find("\n\n") + 1),
+            "\n" + kRightHeader + kFullMarksRecord + "\n" + kWrongHeader + kNoPointsRecord)
       << made;
   EXPECT_EQ(made[0], '#') << made;
   EXPECT_TRUE(contains(r.out, "wrote " + folder_of(dir) + "/answer.txt\n")) << r.out;
@@ -45,7 +45,8 @@ TEST(FrontEnd, InitRefusesAFolderThatHasAnExpectedTxt) {
   write_task(dir, kRightAndWrong);
   const ProcessResult r = taskcheck({"--init", folder_of(dir)});
   EXPECT_EQ(r.exit_code, 1) << r.out;
-  EXPECT_TRUE(contains(r.out, "FAIL " + folder_of(dir) + ": has an expected.txt already; --init writes only a new one\n"))
+  EXPECT_TRUE(
+      contains(r.out, "FAIL " + folder_of(dir) + ": has an expected.txt already; --init writes only a new one\n"))
       << r.out;
   EXPECT_EQ(read_file(dir.path("expected.txt")), kRightAndWrong);
 }
@@ -56,8 +57,8 @@ TEST(FrontEnd, AFullMarksOutputNotNamedRightIsNotedWithoutFailing) {
   dir.write("wrong.out", "-7\n");  // the hole of kSquareIs49
   const ProcessResult r = taskcheck({folder_of(dir)});
   EXPECT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_TRUE(contains(r.out, "\nnote " + folder_of(dir) +
-                                  ": scorer program.txt wrong.out answer.txt | full marks, not named right\n"))
+  EXPECT_TRUE(contains(
+      r.out, "\nnote " + folder_of(dir) + ": scorer program.txt wrong.out answer.txt | full marks, not named right\n"))
       << r.out;
   EXPECT_FALSE(contains(r.out, "right.out answer.txt | full marks")) << r.out;
   const ProcessResult json = taskcheck({"--json", folder_of(dir)});
@@ -70,8 +71,8 @@ TEST(FrontEnd, AFullMarksOutputNotNamedRightIsNotedWithoutFailing) {
 TEST(FrontEnd, JsonGivesAnObjectPerCheckAndASummaryWithBytesThatAreNotUtf8) {
   TempDir dir;
   // Prints the byte 255 and a line feed.
-  write_task(dir, kRightHeader + kFullMarksRecord + kWrongHeader + kFullMarksRecord +
-                      "== run bytes.txt\nexit 0\n\xff\n");
+  write_task(dir,
+             kRightHeader + kFullMarksRecord + kWrongHeader + kFullMarksRecord + "== run bytes.txt\nexit 0\n\xff\n");
   dir.write("bytes.txt", "putc @ 255\nputc @ 10\nif @ 1 @ -1\n");
   const ProcessResult r = taskcheck({"--json", folder_of(dir)});
   EXPECT_EQ(r.exit_code, 1) << r.out;
@@ -80,13 +81,17 @@ TEST(FrontEnd, JsonGivesAnObjectPerCheckAndASummaryWithBytesThatAreNotUtf8) {
   EXPECT_EQ(r.out,
             "{\"type\":\"check\",\"folder\":\"" + folder +
                 "\",\"check\":\"scorer program.txt right.out answer.txt\",\"line\":1,\"result\":\"pass\","
-                "\"expected\":{\"exit\":0,\"content\":" + record + "},\"observed\":{\"exit\":0,\"content\":" + record +
+                "\"expected\":{\"exit\":0,\"content\":" +
+                record + "},\"observed\":{\"exit\":0,\"content\":" + record +
                 "}}\n"
-                "{\"type\":\"check\",\"folder\":\"" + folder +
+                "{\"type\":\"check\",\"folder\":\"" +
+                folder +
                 "\",\"check\":\"scorer program.txt wrong.out answer.txt\",\"line\":5,\"result\":\"fail\","
-                "\"expected\":{\"exit\":0,\"content\":" + record +
+                "\"expected\":{\"exit\":0,\"content\":" +
+                record +
                 "},\"observed\":{\"exit\":0,\"content\":\"points 0.0 there are 0 lines \\\"ok\\\"\\n0\\n\"}}\n"
-                "{\"type\":\"check\",\"folder\":\"" + folder +
+                "{\"type\":\"check\",\"folder\":\"" +
+                folder +
                 "\",\"check\":\"run bytes.txt\",\"line\":9,\"result\":\"pass\",\"expected\":{\"exit\":0,\"content\":"
                 "{\"base64\":\"/wo=\"}},\"observed\":{\"exit\":0,\"content\":{\"base64\":\"/wo=\"}}}\n"
                 "{\"type\":\"summary\",\"passed\":2,\"failed\":1,\"skipped\":0,\"status\":1}\n");
@@ -110,19 +115,19 @@ TEST_P(FrontEndUsage, AWrongCommandLineSaysWhyAndExits2) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrontEndUsage,
-    ::testing::Values(UsageCase{"DashIsNoFolder", {"-"}, "- is no task folder"},
-                      UsageCase{"TimeoutNotANumber", {"--timeout", "1s", "x"},
-                                "--timeout wants a number of seconds from 0 to 86400"},
-                      UsageCase{"InitOfTwoFolders", {"--init", "x", "y"}, "--init takes one task folder"}),
+    ::testing::Values(
+        UsageCase{"DashIsNoFolder", {"-"}, "- is no task folder"},
+        UsageCase{"TimeoutNotANumber", {"--timeout", "1s", "x"}, "--timeout wants a number of seconds from 0 to 86400"},
+        UsageCase{"InitOfTwoFolders", {"--init", "x", "y"}, "--init takes one task folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrontEnd, HelpListsEveryOptionAndAFailedWriteIsAnError) {
   const ProcessResult r = run_process({TASKCHECK, "--help"});
   EXPECT_EQ(r.exit_code, 0);
-  for (const char* option : {"-j N", "--update", "--timeout SECONDS", "--json", "--program NAME=PATH", "--init",
-                             "--search", "--seed N", "--count N", "--batch N", "--checker FILE", "--reference FILE",
-                             "--reference-rule COMPARATOR:ANSWER", "--accept[=KIND,...]", "--show HASH", "--help",
-                             "--version"})
+  for (const char* option :
+       {"-j N", "--update", "--timeout SECONDS", "--json", "--program NAME=PATH", "--init", "--search", "--seed N",
+        "--count N", "--batch N", "--checker FILE", "--reference FILE", "--reference-rule COMPARATOR:ANSWER",
+        "--accept[=KIND,...]", "--show HASH", "--help", "--version"})
     EXPECT_TRUE(contains(r.out, "\n  " + std::string(option) + " ")) << option << "\n" << r.out;
   const ProcessResult full = run_process({"/bin/sh", "-c", "exec \"$1\" --help >/dev/full", "sh", TASKCHECK});
   EXPECT_EQ(full.exit_code, 2);

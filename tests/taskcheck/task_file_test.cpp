@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace taskcheck {
 namespace {
 
 TEST(TaskFile, ReadsBlocksPastCommentsAndDropsTrailingEmptyLines) {
@@ -39,3 +40,4 @@ TEST(TaskFile, RewriteReplacesOnlyTheChosenBlocks) {
 }
 
 }  // namespace
+}  // namespace taskcheck

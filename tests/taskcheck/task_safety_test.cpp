@@ -1,12 +1,11 @@
 // taskcheck on task folders made to hurt the setter who checks them: files
 // written outside the folder, links, a full disk, FIFOs, checks that never
 // end, and a machine text left behind by its source.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -25,9 +24,9 @@ const std::string kPrintsA = "putc @ 65\nputc @ 10\nif @ 1 @ -1\n";
 TEST(TaskSafety, AReportAtAnAbsolutePathIsWrittenToTheScratchFolder) {
   TempDir dir, elsewhere;
   const std::string victim = elsewhere.write("victim.txt", "precious\n");
-  write_task(dir, "== scorer program.txt right.out answer.txt " + victim + "\nexit 0\n\nSee file to check exit message\n" +
-                      "10\nreport: there are 10 lines \"ok\"\n== scorer program.txt wrong.out answer.txt\n" +
-                      kNoPointsRecord);
+  write_task(
+      dir, "== scorer program.txt right.out answer.txt " + victim + "\nexit 0\n\nSee file to check exit message\n" +
+               "10\nreport: there are 10 lines \"ok\"\n== scorer program.txt wrong.out answer.txt\n" + kNoPointsRecord);
   const ProcessResult r = taskcheck({folder_of(dir)});
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(read_file(victim), "precious\n");
@@ -80,8 +79,26 @@ TEST(TaskSafety, UpdateReplacesALinkedExpectedFileAndLeavesWhatItNamed) {
   EXPECT_EQ(read_file(outside), kRightHeader + "exit 2\nold\n");
   EXPECT_FALSE(fs::is_symlink(dir.path("expected.txt")));
   EXPECT_EQ(read_file(dir.path("expected.txt")), kRightHeader + kFullMarksRecord);
-  EXPECT_TRUE(contains(r.out, "note " + folder_of(dir) + ": " + folder_of(dir) +
-                                  "/expected.txt was a symbolic link: replaced by a file, what it named left as it was\n"))
+  EXPECT_TRUE(
+      contains(r.out, "note " + folder_of(dir) + ": " + folder_of(dir) +
+                          "/expected.txt was a symbolic link: replaced by a file, what it named left as it was\n"))
+      << r.out;
+}
+
+TEST(TaskSafety, AcceptReplacesALinkedSurvivorsFileAndLeavesWhatItNamed) {
+  TempDir dir, elsewhere;
+  write_task(dir, kRightAndWrong, kIsSeven);
+  const std::string outside = elsewhere.write("outside.txt", "# kept elsewhere\n");
+  fs::create_symlink(outside, dir.path("survivors.txt"));
+  const ProcessResult r = run_process({TASKCHECK, "--search", "--accept", folder_of(dir)});
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(read_file(outside), "# kept elsewhere\n");
+  EXPECT_FALSE(fs::is_symlink(dir.path("survivors.txt")));
+  const std::string kept = read_file(dir.path("survivors.txt"));
+  EXPECT_EQ(kept.rfind("# kept elsewhere\n", 0), 0u) << kept;
+  EXPECT_GT(kept.size(), std::string("# kept elsewhere\n").size()) << kept;
+  EXPECT_TRUE(contains(
+      r.out, folder_of(dir) + "/survivors.txt was a symbolic link: replaced by a file, what it named left as it was\n"))
       << r.out;
 }
 
@@ -131,22 +148,20 @@ TEST_P(SpecialFiles, AreRefusedBeforeTheCheckStarts) {
   EXPECT_TRUE(contains(r.out, "passed 2, failed 1, skipped 0\n")) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpecialFiles,
-                         ::testing::Values(SpecialFileCase{"StandardInputOfRun", "== run program.txt in.fifo\nexit 0\n",
-                                                           "in.fifo"},
-                                           SpecialFileCase{"AssemblySource",
-                                                           "== scorer program.asm right.out answer.txt\n" +
-                                                               kFullMarksRecord,
-                                                           "program.asm"},
-                                           SpecialFileCase{"TraceOption", "== trace --input=in.fifo program.txt\nexit 0\n",
-                                                           "in.fifo"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpecialFiles,
+    ::testing::Values(SpecialFileCase{"StandardInputOfRun", "== run program.txt in.fifo\nexit 0\n", "in.fifo"},
+                      SpecialFileCase{"AssemblySource",
+                                      "== scorer program.asm right.out answer.txt\n" + kFullMarksRecord, "program.asm"},
+                      SpecialFileCase{"TraceOption", "== trace --input=in.fifo program.txt\nexit 0\n", "in.fifo"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TaskSafety, ADeviceIsRefusedAndDevNullPassesThrough) {
   TempDir dir;
-  write_task(dir, kRightAndWrong +
-                      "== scorer program.txt right.out answer.txt /dev/null\nexit 0\n\nSee file to check exit message\n10\n" +
-                      "== scorer program.txt right.out /dev/zero\nexit 0\n");
+  write_task(
+      dir, kRightAndWrong +
+               "== scorer program.txt right.out answer.txt /dev/null\nexit 0\n\nSee file to check exit message\n10\n" +
+               "== scorer program.txt right.out /dev/zero\nexit 0\n");
   const ProcessResult r = taskcheck({folder_of(dir)});
   EXPECT_EQ(r.exit_code, 1) << r.out;
   EXPECT_TRUE(contains(r.out, "pass " + folder_of(dir) + ": scorer program.txt right.out answer.txt /dev/null |"))
@@ -169,17 +184,18 @@ TEST(TaskSafety, SigtermEndsTheChecksAndRemovesTheScratchFolder) {
   TempDir dir, tools, tmp;
   write_task(dir, kRightHeader + kFullMarksRecord);
   const std::string started = tools.path("started");
-  const std::string scorer = fake_program(tools, "scorer", "echo $$ >\"" + started + ".new\"; mv \"" + started +
-                                                               ".new\" \"" + started + "\"; exec sleep 1000\n");
+  const std::string scorer = fake_program(
+      tools, "scorer",
+      "echo $$ >\"" + started + ".new\"; mv \"" + started + ".new\" \"" + started + "\"; exec sleep 1000\n");
   // taskcheck in the background, terminated once its check has started.
-  const ProcessResult r = run_process(
-      {"/bin/sh", "-c",
-       "TMPDIR=\"$1\" \"$2\" --program scorer=\"$3\" \"$4\" & pid=$!\n"
-       "i=0; while [ ! -f \"$5\" ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i+1)); done\n"
-       "kill -TERM $pid; wait $pid; echo \"status $?\"\n"
-       "kill -0 \"$(cat \"$5\")\" 2>/dev/null && echo 'checker alive'; ls \"$1\"",
-       "sh", folder_of(tmp), TASKCHECK, scorer, folder_of(dir), started},
-      {}, 30);
+  const ProcessResult r =
+      run_process({"/bin/sh", "-c",
+                   "TMPDIR=\"$1\" \"$2\" --program scorer=\"$3\" \"$4\" & pid=$!\n"
+                   "i=0; while [ ! -f \"$5\" ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                   "kill -TERM $pid; wait $pid; echo \"status $?\"\n"
+                   "kill -0 \"$(cat \"$5\")\" 2>/dev/null && echo 'checker alive'; ls \"$1\"",
+                   "sh", folder_of(tmp), TASKCHECK, scorer, folder_of(dir), started},
+                  {}, 30);
   EXPECT_TRUE(file_exists(started));
   EXPECT_EQ(r.out, "status 143\n") << r.out;
 }
@@ -215,8 +231,9 @@ TEST(TaskSafety, AProgramAsmWithoutItsMachineTextIsNamedMissing) {
   std::filesystem::remove(dir.path("program.txt"));
   const ProcessResult r = taskcheck({folder_of(dir)});
   EXPECT_EQ(r.exit_code, 1) << r.out;
-  EXPECT_TRUE(contains(r.out, ": program.txt does not exist beside program.asm: build it with assemble -o "
-                              "program.txt program.asm\n"))
+  EXPECT_TRUE(contains(r.out,
+                       ": program.txt does not exist beside program.asm: build it with assemble -o "
+                       "program.txt program.asm\n"))
       << r.out;
 }
 

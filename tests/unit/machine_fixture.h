@@ -8,7 +8,7 @@
 #include <deque>
 #include <string>
 
-#include "interpreter.h"
+#include "fast_loop.h"
 #include "memory.h"
 #include "parser.h"
 #include "process.h"

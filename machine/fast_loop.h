@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "machine_io.h"
-#include "step_loop.h"
+#include "running_machine.h"
 
 #ifdef KIT_FUZZ_HOOKS
 // Fuzz builds only: the fast loop leaves behind how many instructions it

@@ -18,7 +18,7 @@
 // the same handlers are the cases of one switch, and a record holds the
 // handler's number: the portable loop, slower by the switch's one
 // unpredictable jump per step.
-#include "interpreter.h"
+#include "fast_loop.h"
 
 #if KIT_HAVE_MADV_HUGEPAGE
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "step_loop.h"
+#include "running_machine.h"
 
 #include "testlib.h"
 
