@@ -14,7 +14,10 @@ void run_checker(const KitChecker& checker, int argc, char** argv) {
 
 std::string checker_names() {
   std::string names;
-  for (const KitChecker& checker : kit_checkers()) names += (names.empty() ? "" : " ") + std::string(checker.name);
+  for (const KitChecker& checker : kit_checkers()) {
+    if (!names.empty()) names += ' ';
+    names += checker.name;
+  }
   return names;
 }
 

@@ -34,8 +34,9 @@ void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); 
 // The score from 0 to 1 as a decimal fraction: 1.0, 0.3, 0.0.
 std::string fraction(int score) { return score == 10 ? "1.0" : "0." + std::to_string(score); }
 
-// The points text leads scorer's points message: "0.30 there are 3 ...".
-std::string points_text(const CheckResult& result) { return result.message.substr(0, result.message.find(' ')); }
+// scorer's points text, which quitp makes of the score: 0.0 for none, 0.10
+// to 0.90 for one to nine.
+std::string points_text(int score) { return score == 0 ? "0.0" : "0." + std::to_string(score) + "0"; }
 
 // The library's verdict for a result, so that the report is the one scorer
 // itself writes.
@@ -59,7 +60,7 @@ TResult verdict_of(const CheckResult& result) {
 // scorer's report file in its two forms: the message alone, or XML.
 std::string report(const CheckResult& result, bool xml) {
   const bool points = result.judgement == Judgement::points;
-  return report_text(Verdict{verdict_of(result), result.message, points ? points_text(result) : ""}, xml);
+  return report_text(Verdict{verdict_of(result), result.message, points ? points_text(result.score) : ""}, xml);
 }
 
 int testlib_status(const Choices& choices, Judgement judgement) {

@@ -88,9 +88,25 @@ bool integer_value(const std::string& token, long long& value) {
 }
 
 enum KindIndex : std::size_t {
-  kPlusOne, kMinusOne, kZero, kNegate, kIntMax, kIntMin, kPastIntMax, kFarInteger,
-  kDeleteLine, kDuplicateLine, kSwapLines, kJoinLines, kBlankAtEnd,
-  kRepeatLastLine, kAddLine, kFinalLineFeed, kCrLf, kEmpty, kChangeByte,
+  kPlusOne,
+  kMinusOne,
+  kZero,
+  kNegate,
+  kIntMax,
+  kIntMin,
+  kPastIntMax,
+  kFarInteger,
+  kDeleteLine,
+  kDuplicateLine,
+  kSwapLines,
+  kJoinLines,
+  kBlankAtEnd,
+  kRepeatLastLine,
+  kAddLine,
+  kFinalLineFeed,
+  kCrLf,
+  kEmpty,
+  kChangeByte,
 };
 
 // In the order of KindIndex.
@@ -198,11 +214,11 @@ class Catalogue {
     for (const Token& t : tokens_) {
       long long v = 0;
       if (!t.integer || !integer_value(output_.substr(t.begin, t.end - t.begin), v)) continue;
-      const std::pair<long long, KindIndex> edits[] = {{v + 1, kPlusOne},         {v - 1, kMinusOne},
-                                                       {0, kZero},                {-v, kNegate},
-                                                       {2147483647, kIntMax},     {-2147483648LL, kIntMin},
-                                                       {2147483648LL, kPastIntMax}};
-      for (const auto& [value, k] : edits) offer([&, value = value, k = k] { return replaced(t, std::to_string(value), k); });
+      const std::pair<long long, KindIndex> edits[] = {
+          {v + 1, kPlusOne},        {v - 1, kMinusOne},         {0, kZero}, {-v, kNegate}, {2147483647, kIntMax},
+          {-2147483648LL, kIntMin}, {2147483648LL, kPastIntMax}};
+      for (const auto& [value, k] : edits)
+        offer([&, value = value, k = k] { return replaced(t, std::to_string(value), k); });
     }
   }
 
@@ -232,11 +248,15 @@ class Catalogue {
     const bool ends_in_line_feed = !output_.empty() && output_.back() == '\n';
     offer([&] {
       return Mutant{output_ + (lines_.empty() ? std::string() : lines_.back()) + (ends_in_line_feed ? "" : "\n"),
-                    kind(kRepeatLastLine), {}};
+                    kind(kRepeatLastLine),
+                    {}};
     });
-    offer([&] { return Mutant{output_ + (ends_in_line_feed || output_.empty() ? "" : "\n") + "0\n", kind(kAddLine), {}}; });
     offer([&] {
-      return Mutant{ends_in_line_feed ? output_.substr(0, output_.size() - 1) : output_ + "\n", kind(kFinalLineFeed), {}};
+      return Mutant{output_ + (ends_in_line_feed || output_.empty() ? "" : "\n") + "0\n", kind(kAddLine), {}};
+    });
+    offer([&] {
+      return Mutant{
+          ends_in_line_feed ? output_.substr(0, output_.size() - 1) : output_ + "\n", kind(kFinalLineFeed), {}};
     });
     offer([&] {
       std::string crlf;
@@ -297,11 +317,11 @@ void each_mutant(const std::string& output, std::uint64_t seed, std::size_t coun
   catalogue.fixed([&](const std::function<Mutant()>&) { ++fixed; });
   Draw draw(seed);
   const std::vector<bool> kept = sample_of(fixed, count, draw);
-  seen.insert(mutant_hash(output));
+  seen.insert(content_hash_value(output));
   std::size_t given = 0, place = 0;
   bool going = true;
   const auto give = [&](const Mutant& m) {
-    const std::uint64_t hash = mutant_hash(m.bytes);
+    const std::uint64_t hash = content_hash_value(m.bytes);
     if (!seen.insert(hash)) return;
     ++given;
     going = take(m, hash);
@@ -312,18 +332,6 @@ void each_mutant(const std::string& output, std::uint64_t seed, std::size_t coun
   // Drawn edits can repeat; a bounded number of tries ends the sequence for
   // an output too small to give `count` different ones.
   for (std::size_t tries = 0; going && given < count && tries < 20 * count; ++tries) give(catalogue.drawn(draw));
-}
-
-std::uint64_t mutant_hash(std::string_view bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-  return hash;
-}
-
-std::string hash_text(std::uint64_t hash) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
 }
 
 std::string one_line_diff(const std::string& from, const std::string& to) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content_hash.h"
 #include "distinct_hashes.h"
 
 namespace taskcheck {
@@ -41,17 +42,13 @@ struct Mutant {
 // changed), sampled by the seed when it holds more than `count`; then edits
 // drawn from the seed (far integers, any two lines swapped, any byte of a text
 // token changed) up to `count`. Each is given to `take` with its content's
-// hash, in order; a mutant whose hash `seen` already holds (the output, a
+// hash (content_hash_value, whose text names it in survivors.txt), in order; a mutant whose hash `seen` already holds (the output, a
 // mutant before it, whatever the caller put there) is dropped, and each given
 // is added to `seen`. `take` returns false to end the sequence early.
 using MutantTaker = std::function<bool(const Mutant& mutant, std::uint64_t hash)>;
 void each_mutant(const std::string& output, std::uint64_t seed, std::size_t count, DistinctHashes& seen,
                  const MutantTaker& take);
 
-// The content's name in survivors.txt: 16 hexadecimal digits of a 64-bit
-// FNV-1a hash of the bytes.
-std::uint64_t mutant_hash(std::string_view bytes);
-std::string hash_text(std::uint64_t hash);
 
 // What changed from `from` to `to`, on one line: the first line that differs
 // and the lines replaced, shown with their line ends, such as

@@ -165,7 +165,7 @@ std::string take_option(const command_line::Given& given, Options& o) {
       if (!value.empty()) return accepted_kinds(value, o.search_settings.accept_kinds);
       break;
     case kShow:
-      if (value.empty()) return "--show wants the hash of a mutant";
+      if (!is_content_hash(value)) return "--show wants the hash of a mutant: 16 hexadecimal digits, as the search prints it";
       o.mode = Mode::show;
       o.show = value;
       break;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "private_directory.h"
 #include "frame.h"
+#include "private_directory.h"
 
 namespace taskcheck {
 

@@ -92,18 +92,18 @@ bool program_referee(const std::string& folder, const std::string& program, cons
   referee.program = in_folder(folder, program);
   if (!exists(referee.program)) return error = program + " does not exist", false;
   if (program.size() < 4 || program.compare(program.size() - 4, 4, ".asm") != 0) return true;
-  std::string source;
-  if (!read_whole_file(referee.program, kSetterFileCap, source, error)) return false;
-  const AssemblyResult result = assemble(program, source, false);
-  if (!result.ok) return error = program + " does not assemble", false;
+  AssembledFile assembled;
+  if (!assemble_file(referee.program, false, assembled, error)) return false;
+  if (!assembled.result.ok) return error = program + " does not assemble", false;
   referee.program = scratch.file(tag + ".txt");
-  return write_file_whole(referee.program, result.machine_text, "taskcheck", error);
+  return write_file_whole(referee.program, assembled.result.machine_text, "taskcheck", error);
 }
 
 // The reference: a second checker program, or COMPARATOR:ANSWER.
 bool reference_referee(const std::string& folder, const SearchSettings& settings, const PrivateDirectory& scratch,
                        Referee& referee, std::string& error) {
-  if (!settings.reference.empty()) return program_referee(folder, settings.reference, scratch, "reference", referee, error);
+  if (!settings.reference.empty())
+    return program_referee(folder, settings.reference, scratch, "reference", referee, error);
   const std::size_t colon = settings.reference_rule.find(':');
   const std::string answer = settings.reference_rule.substr(colon + 1);
   referee.name = settings.reference_rule;
@@ -114,21 +114,25 @@ bool reference_referee(const std::string& folder, const SearchSettings& settings
   return true;
 }
 
-// The task's right outputs, their contents read.
-bool load_right_outputs(const std::string& folder, const std::string& checker, std::vector<RightOutput>& rights,
-                        std::string& error) {
+enum class Loaded { rights, none, failed };
+
+// The task's right outputs, their contents read; none when no check names one.
+Loaded load_right_outputs(const std::string& folder, const std::string& checker, std::vector<RightOutput>& rights,
+                          std::string& error) {
   std::string text;
-  if (!read_task_file(folder, kTaskFile, text, error)) return false;
+  if (!read_task_file(folder, kTaskFile, text, error)) return Loaded::failed;
   const TaskFile file = parse_task_file(text);
-  if (!file.error.empty()) return error = file.error, false;
+  if (!file.error.empty()) return error = file.error, Loaded::failed;
   rights = right_outputs(file, checker);
-  if (rights.empty())
-    return error = "no scorer check of program.txt or program.asm in expected.txt names an output whose name "
-                   "begins with \"right\"",
-           false;
+  if (rights.empty()) {
+    error =
+        "no scorer check of program.txt or program.asm in expected.txt names an output whose name begins with "
+        "\"right\"";
+    return Loaded::none;
+  }
   for (RightOutput& right : rights)
-    if (!read_task_file(folder, right.output, right.content, error)) return false;
-  return true;
+    if (!read_task_file(folder, right.output, right.content, error)) return Loaded::failed;
+  return Loaded::rights;
 }
 
 // What the reference says of the checker's judgement.
@@ -143,8 +147,10 @@ Sorted sorted_by_reference(const Judged& checker, const Judged& reference) {
 
 class TaskSearch {
  public:
-  TaskSearch(const TaskFolder& folder, const SearchSettings& settings, SearchReport& report)
-      : folder_(folder), settings_(settings), report_(report), scratch_("taskcheck") {}
+  // `under_named`: the folder is one of those under the folder named, where
+  // one with nothing to search (a task of comparators, say) is passed over.
+  TaskSearch(const TaskFolder& folder, bool under_named, const SearchSettings& settings, SearchReport& report)
+      : folder_(folder), under_named_(under_named), settings_(settings), report_(report), scratch_("taskcheck") {}
 
   int run() {
     int status = 0;
@@ -153,6 +159,13 @@ class TaskSearch {
       report_.fault(folder_.name, fault, true);
       status = kFoundStatus;
     }
+    std::string error;
+    const Loaded loaded = load_right_outputs(folder_.path, settings_.checker, rights_, error);
+    if (loaded == Loaded::none && under_named_) {
+      report_.skipped(folder_.name, error);
+      return status;
+    }
+    if (loaded != Loaded::rights) return cannot(error), kCannotSearch;
     if (!prepare()) return kCannotSearch;
     for (const RightOutput& right : rights_)
       if (!search(right)) return kCannotSearch;
@@ -178,10 +191,10 @@ class TaskSearch {
   bool prepare() {
     std::string error, survivors;
     if (scratch_.path().empty()) return cannot("cannot make a scratch folder: " + scratch_.failure());
-    if (!load_right_outputs(folder_.path, settings_.checker, rights_, error)) return cannot(error);
     // Every right output has one checker: the task's, or the one --checker names.
     if (!program_referee(folder_.path, rights_[0].program, scratch_, "checker", checker_, error)) return cannot(error);
-    if (has_reference() && !reference_referee(folder_.path, settings_, scratch_, reference_, error)) return cannot(error);
+    if (has_reference() && !reference_referee(folder_.path, settings_, scratch_, reference_, error))
+      return cannot(error);
     reference_tally_.name = reference_.name;
     if (exists(folder_.path + "/" + kSurvivorsFile) &&
         !read_whole_file(folder_.path + "/" + kSurvivorsFile, kTaskFileCap, survivors, error))
@@ -190,13 +203,13 @@ class TaskSearch {
     for (const std::string& name : output_files(folder_.path)) {
       std::string content;
       if (read_whole_file(folder_.path + "/" + name, kTaskFileCap, content, error))
-        output_named_[mutant_hash(content)] = name;
+        output_named_[content_hash_value(content)] = name;
     }
     // The judges must agree with the task before their word on a mutant
     // counts; and a mutant that is a right output is no news.
     for (const RightOutput& right : rights_) {
       if (!gives_full_marks(checker_, right) || (has_reference() && !gives_full_marks(reference_, right))) return false;
-      seen_.insert(mutant_hash(right.content));
+      seen_.insert(content_hash_value(right.content));
     }
     return true;
   }
@@ -246,7 +259,7 @@ class TaskSearch {
     for (std::size_t i = 0; i < batch.size(); ++i) {
       const Found found{folder_.name, right.output, batch[i], hashes[i], one_line_diff(right.content, batch[i].bytes)};
       report(found, by_checker[i]);
-      if (has_reference()) sort(found, sorted_by_reference(by_checker[i], by_reference[i]));
+      if (has_reference()) tally_reference(found, sorted_by_reference(by_checker[i], by_reference[i]));
     }
     return true;
   }
@@ -258,7 +271,7 @@ class TaskSearch {
       return;
     }
     if (judged.judgement != Judgement::full_marks) return;
-    const bool accepted = accepted_.count(hash_text(found.hash)) != 0;
+    const bool accepted = accepted_.count(content_hash_text(found.hash)) != 0;
     const auto same = output_named_.find(found.hash);
     report_.survivor(found, accepted, same == output_named_.end() ? std::string() : same->second);
     ++tally_.survivors;
@@ -267,7 +280,7 @@ class TaskSearch {
     if (settings_.accept && kind_accepted(found.mutant.kind->name)) to_accept_.push_back(survivors_line(found));
   }
 
-  void sort(const Found& found, Sorted sorted) {
+  void tally_reference(const Found& found, Sorted sorted) {
     if (sorted == Sorted::agreed) {
       ++reference_tally_.agreed;
       return;
@@ -280,8 +293,8 @@ class TaskSearch {
     ++shown;
     // The holes first, then the too strict ones, each in the search's order.
     const std::string line = report_.sorted_line(found, hole ? "hole" : "too strict");
-    first_sorted_.insert(hole ? first_sorted_.begin() + static_cast<std::ptrdiff_t>(holes_shown_ - 1) : first_sorted_.end(),
-                         line);
+    first_sorted_.insert(
+        hole ? first_sorted_.begin() + static_cast<std::ptrdiff_t>(holes_shown_ - 1) : first_sorted_.end(), line);
   }
 
   bool kind_accepted(const std::string& kind) const {
@@ -305,6 +318,7 @@ class TaskSearch {
   }
 
   const TaskFolder& folder_;
+  const bool under_named_;
   const SearchSettings& settings_;
   SearchReport& report_;
   PrivateDirectory scratch_;
@@ -312,8 +326,8 @@ class TaskSearch {
   Referee checker_, reference_;
   std::set<std::string> accepted_;
   std::map<std::uint64_t, std::string> output_named_;  // the folder's outputs by their contents' hashes
-  DistinctHashes seen_;                                 // every mutant judged, and the right outputs
-  std::vector<std::string> to_accept_;                  // the new survivors --accept adds, as survivors.txt keeps them
+  DistinctHashes seen_;                                // every mutant judged, and the right outputs
+  std::vector<std::string> to_accept_;                 // the new survivors --accept adds, as survivors.txt keeps them
   TaskTally tally_;
   ReferenceTally reference_tally_;
   std::size_t holes_shown_ = 0, too_strict_shown_ = 0;
@@ -332,7 +346,8 @@ int search_tasks(const std::string& path, const SearchSettings& settings, bool j
     status = kCannotSearch;
   }
   for (const TaskFolder& folder : folders) {
-    TaskSearch search(folder, settings, report);
+    // A folder under the one named is shown by its own name.
+    TaskSearch search(folder, folder.name != folder.path, settings, report);
     status = std::max(status, search.run());
     total.survivors += search.tally().survivors;
     total.not_accepted += search.tally().not_accepted;
@@ -347,14 +362,14 @@ int show_mutant(const std::string& path, const std::string& hash, const SearchSe
   for (const TaskFolder& folder : task_folders(path)) {
     std::vector<RightOutput> rights;
     std::string error;
-    if (!load_right_outputs(folder.path, settings.checker, rights, error)) continue;
+    if (load_right_outputs(folder.path, settings.checker, rights, error) != Loaded::rights) continue;
     // The same sequence as the search's: the right outputs are no mutants.
     DistinctHashes seen;
-    for (const RightOutput& right : rights) seen.insert(mutant_hash(right.content));
+    for (const RightOutput& right : rights) seen.insert(content_hash_value(right.content));
     bool found = false;
     for (std::size_t r = 0; r < rights.size() && !found; ++r)
       each_mutant(rights[r].content, settings.seed, settings.count, seen, [&](const Mutant& m, std::uint64_t h) {
-        found = hash_text(h) == hash;
+        found = content_hash_text(h) == hash;
         if (found) out << m.bytes;
         return !found;
       });

@@ -17,7 +17,7 @@ namespace taskcheck {
 
 struct SearchSettings {
   std::uint64_t seed = 1;
-  std::size_t count = 1000;  // mutants of each right output, at most
+  std::size_t count = 1000;   // mutants of each right output, at most
   std::size_t batch = 16384;  // mutants drawn and judged at a time; the report does not depend on it
   int jobs = 1;
   bool accept = false;                    // add the survivors not yet accepted to survivors.txt...

@@ -1,5 +1,7 @@
 #include "search_report.h"
 
+#include <algorithm>
+
 #include "json_lines.h"
 #include "search.h"
 
@@ -14,7 +16,7 @@ JsonObject mutant_object(const char* type, const Found& found) {
   JsonObject object;
   object.text("type", type)
       .text("folder", found.folder)
-      .text("hash", hash_text(found.hash))
+      .text("hash", content_hash_text(found.hash))
       .text("output", found.output)
       .text("diff", found.diff)
       .text("kind", found.mutant.kind->name)
@@ -28,12 +30,12 @@ std::string mutant_text(const Found& found) { return survivors_line(found) + "  
 
 }  // namespace
 
-std::string survivors_line(const Found& found) { return hash_text(found.hash) + " " + found.output + " " + found.diff; }
+std::string survivors_line(const Found& found) { return content_hash_text(found.hash) + " " + found.output + " " + found.diff; }
 
 void SearchReport::survivor(const Found& found, bool accepted, const std::string& equals) {
   if (!json_) {
-    out_ << (accepted ? "accepted " : "survivor ") << mutant_text(found) << (equals.empty() ? "" : " equals ")
-         << equals << '\n';
+    out_ << (accepted ? "accepted " : "survivor ") << mutant_text(found) << (equals.empty() ? "" : " equals ") << equals
+         << '\n';
     return;
   }
   JsonObject object = mutant_object("survivor", found);
@@ -47,11 +49,14 @@ void SearchReport::checker_fault(const Found& found, const std::string& message)
     out_ << "fault " << mutant_text(found) << ": " << message << '\n';
     return;
   }
-  out_ << mutant_object("checker fault", found).text("message", message).str() << '\n';
+  out_ << mutant_object("checker_fault", found).text("message", message).str() << '\n';
 }
 
 std::string SearchReport::sorted_line(const Found& found, const char* sort) const {
-  return json_ ? mutant_object(sort, found).str() : std::string(sort) + " " + mutant_text(found);
+  if (!json_) return std::string(sort) + " " + mutant_text(found);
+  std::string type = sort;
+  std::replace(type.begin(), type.end(), ' ', '_');
+  return mutant_object(type.c_str(), found).str();
 }
 
 void SearchReport::searched(const std::string& folder, const std::string& output, std::size_t mutants,
@@ -119,6 +124,14 @@ void SearchReport::note(const std::string& folder, const std::string& message) {
     return;
   }
   out_ << JsonObject().text("type", "note").text("folder", folder).text("message", message).str() << '\n';
+}
+
+void SearchReport::skipped(const std::string& folder, const std::string& why) {
+  if (!json_) {
+    out_ << "skip " << folder << ": " << why << '\n';
+    return;
+  }
+  out_ << JsonObject().text("type", "skip").text("folder", folder).text("message", why).str() << '\n';
 }
 
 void SearchReport::added(const std::string& folder, std::size_t lines, const std::string& path) {

@@ -43,13 +43,15 @@ class SearchReport {
   // ("too strict"), kept to be written after the reference's tally.
   std::string sorted_line(const Found& found, const char* sort) const;
   void line(const std::string& text) { out_ << text << '\n'; }
-  void searched(const std::string& folder, const std::string& output, std::size_t mutants,
-                const std::string& checker, std::uint64_t seed);
+  void searched(const std::string& folder, const std::string& output, std::size_t mutants, const std::string& checker,
+                std::uint64_t seed);
   void task(const std::string& folder, const TaskTally& tally);
   void reference(const std::string& folder, const ReferenceTally& tally);
   // A fault of the folder: what keeps it from being searched, a stale machine text.
   void fault(const std::string& folder, const std::string& message, bool as_fail);
   void note(const std::string& folder, const std::string& message);
+  // A folder with nothing to search, passed over.
+  void skipped(const std::string& folder, const std::string& why);
   void added(const std::string& folder, std::size_t lines, const std::string& path);
   void summary(const TaskTally& total, int status);
 

@@ -311,6 +311,23 @@ for protocol in testlib cms kattis; do
   same "a damaged $protocol file" "$?" 3
 done
 
+# problem.yaml's validation against the mode: a warning, and the install goes on.
+for install in "custom score:" "custom:--scoring" "custom: --score-scale=1" "default:" "custom score:--scoring"; do
+  validation=${install%%:*} option=${install#*:}
+  rm -rf "$work/yaml" && mkdir "$work/yaml"
+  printf 'name: x\nvalidation: %s   # a comment\n' "$validation" >"$work/yaml/problem.yaml"
+  err=$("$adapter" --install kattis scorer "$work/yaml" $option 2>&1 >/dev/null)
+  status=$?
+  want=warned
+  [[ $validation == custom && $option != --scoring* ]] && want=quiet
+  [[ $validation == "custom score" && $option == --scoring ]] && want=quiet
+  same "--install kattis $option beside validation: $validation" \
+    "$status $([[ $err == *warning* ]] && echo warned || echo quiet) $([[ -x $work/yaml/output_validators/scorer/run ]] && echo installed)" \
+    "0 $want installed"
+done
+
+"$adapter" --install kattis scorer "$work/refused" --score-scale=10 2>/dev/null
+same "--install with --score-scale=10 but pass-fail" "$?:$([[ -e $work/refused ]] && echo written)" "2:"
 "$adapter" --install cms no_such_checker "$work/refused" 2>/dev/null
 same "--install with an unknown checker" "$?:$([[ -e $work/refused ]] && echo written)" "2:"
 "$adapter" --install cms scorer "$work/refused" --score-scale=10 2>/dev/null

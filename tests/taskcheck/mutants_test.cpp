@@ -13,7 +13,7 @@ std::vector<Mutant> mutants_of(const std::string& output, std::uint64_t seed, st
   std::vector<Mutant> mutants;
   DistinctHashes seen;
   each_mutant(output, seed, count, seen, [&](const Mutant& m, std::uint64_t hash) {
-    EXPECT_EQ(hash, mutant_hash(m.bytes));
+    EXPECT_EQ(hash, content_hash_value(m.bytes));
     mutants.push_back(m);
     return true;
   });
@@ -93,7 +93,7 @@ TEST(Mutants, EachIsNamedByItsKindAndPlace) {
 // What the caller has seen is no mutant; and a caller can stop the sequence.
 TEST(Mutants, TheSeenAreLeftOutAndTheTakerCanStop) {
   DistinctHashes seen;
-  seen.insert(mutant_hash("2\n"));
+  seen.insert(content_hash_value("2\n"));
   std::size_t taken = 0;
   each_mutant("1\n", 1, 1000, seen, [&](const Mutant& m, std::uint64_t) {
     EXPECT_NE(m.bytes, "2\n");
@@ -113,11 +113,13 @@ TEST(DistinctHashes, HoldsEachHashOnceThroughItsGrowth) {
   EXPECT_FALSE(set.contains(100001 * 0x9e3779b97f4a7c15ULL));
 }
 
-// The published FNV-1a 64-bit test values.
-TEST(ContentHash, IsFnv1a64) {
-  EXPECT_EQ(hash_text(mutant_hash("")), "cbf29ce484222325");
-  EXPECT_EQ(hash_text(mutant_hash("a")), "af63dc4c8601ec8c");
-  EXPECT_EQ(hash_text(mutant_hash("foobar")), "85944171f73967e8");
+// The search keeps the hash's 64 bits and shows its text: the published
+// FNV-1a 64-bit test values, both ways.
+TEST(ContentHash, IsFnv1a64AsAValueAndAsText) {
+  EXPECT_EQ(content_hash_value(""), 0xcbf29ce484222325ULL);
+  EXPECT_EQ(content_hash_value("a"), 0xaf63dc4c8601ec8cULL);
+  EXPECT_EQ(content_hash_text(content_hash_value("foobar")), "85944171f73967e8");
+  EXPECT_EQ(content_hash_text(0x00000000000000ffULL), "00000000000000ff");
 }
 
 struct DiffCase {

@@ -318,6 +318,9 @@ TEST(TaskSearch, ShowWritesTheBytesOfTheMutantOfAHash) {
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(contains(r.err, "has the hash 0123456789abcdef\n")) << r.err;
+  r = run_process({TASKCHECK, "--show", "0123456789ABCDEF", folder_of(dir)});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err.rfind("taskcheck: --show wants the hash of a mutant: 16 hexadecimal digits", 0), 0u) << r.err;
 }
 
 TEST(TaskSearch, AFolderOfTaskFoldersIsSearchedFolderByFolder) {
@@ -330,11 +333,17 @@ TEST(TaskSearch, AFolderOfTaskFoldersIsSearchedFolderByFolder) {
       write_file(dir.path(task) + "/" + name, text);
   }
   write_file(dir.path("b") + "/survivors.txt", "");
+  // A task of comparators alone has nothing to search, and is passed over.
+  std::filesystem::create_directory(dir.path("c"));
+  write_file(dir.path("c") + "/expected.txt", "== one_integer in.txt right.out right.out\nexit 1\nRight output!!!\n10\n");
   const ProcessResult first = search(dir, {"--accept"});
   EXPECT_EQ(first.exit_code, 0) << first.out;
   EXPECT_TRUE(contains(first.out, "search a: 1000 mutants of right.out judged by program.txt, seed 1\n")) << first.out;
   EXPECT_TRUE(contains(first.out, "search b: 1000 mutants of right.out judged by program.txt, seed 1\n")) << first.out;
   EXPECT_EQ(survivors(first.out).size(), 6u) << first.out;
+  EXPECT_TRUE(contains(first.out, "\nskip c: no scorer check of program.txt or program.asm in expected.txt names an "
+                                  "output whose name begins with \"right\"\n"))
+      << first.out;
   EXPECT_EQ(search(dir).exit_code, 0);
 }
 
