@@ -343,7 +343,87 @@ ChildResult run_child(Prepared& p) {
   return result;
 }
 
+// One of the children of run_functions, from its fork to its reaping.
+struct Sibling {
+  Prepared prepared;
+  Pipes pipes;
+  pid_t pid = -1;
+  ChildResult result;
+};
+
+// Starts a sibling; false, with its result's failure said, when it cannot be.
+bool start_sibling(Sibling& s) {
+  if (!s.pipes.make()) {
+    s.result.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  s.pid = ::fork();
+  if (s.pid < 0) {
+    s.result.failure = std::string("cannot fork: ") + std::strerror(errno);
+    return false;
+  }
+  if (s.pid == 0) become_child(s.prepared, s.pipes);
+  if (s.prepared.options.group == ChildGroup::own) ::setpgid(s.pid, s.pid);
+  for (int* end : {&s.pipes.in[0], &s.pipes.in[1], &s.pipes.out[1], &s.pipes.err[1], &s.pipes.status[1]})
+    close_fd(*end);
+  return true;
+}
+
+// Drains every sibling's output pipes until all close; false when the
+// deadline passed first.
+bool pump_siblings(std::vector<Sibling>& siblings, const ChildOptions& o, const timespec& deadline) {
+  for (;;) {
+    std::vector<pollfd> fds;
+    std::vector<std::pair<int*, std::string*>> ends;
+    for (Sibling& s : siblings)
+      for (const auto& [fd, into] : {std::pair{&s.pipes.out[0], &s.result.out}, {&s.pipes.err[0], &s.result.err}})
+        if (*fd >= 0) {
+          fds.push_back({*fd, POLLIN, 0});
+          ends.emplace_back(fd, into);
+        }
+    if (fds.empty()) return true;
+    const int wait_ms = o.timeout_ms > 0 ? milliseconds_until(deadline) : -1;
+    if (wait_ms == 0) return false;
+    if (::poll(fds.data(), fds.size(), wait_ms) < 0) continue;  // EINTR, or too little memory for now
+    for (std::size_t i = 0; i < fds.size(); ++i)
+      if (fds[i].revents != 0 && !drain_once(*ends[i].first, *ends[i].second)) close_fd(*ends[i].first);
+  }
+}
+
 }  // namespace
+
+std::vector<ChildResult> run_functions(const std::vector<std::function<int()>>& bodies, const ChildOptions& options) {
+  ChildOptions each = options;
+  each.input.clear();
+  each.input_file.clear();
+  each.watch = nullptr;
+  std::vector<Sibling> siblings;
+  siblings.reserve(bodies.size());
+  for (const std::function<int()>& body : bodies) siblings.push_back({Prepared{{}, {}, each, &body, {}}, {}, -1, {}});
+  const HeldBackSigpipe held;
+  std::fflush(nullptr);
+  for (Sibling& s : siblings) {
+    s.prepared.caller_mask = held.caller_mask;
+    if (!start_sibling(s)) break;
+  }
+  const timespec deadline = deadline_after(each.timeout_ms);
+  bool in_time = pump_siblings(siblings, each, deadline);
+  std::vector<ChildResult> results;
+  for (Sibling& s : siblings) {
+    if (s.pid > 0) {
+      in_time = in_time && (each.timeout_ms == 0 || ended_by(s.pid, deadline));
+      if (!in_time) {
+        s.result.timed_out = true;
+        ::kill(each.group == ChildGroup::own ? -s.pid : s.pid, SIGKILL);
+      }
+      s.result.wait_status = reap(s.pid, nullptr);
+      judge_start(read_status(s.pipes.status[0]), s.prepared, s.result);
+    }
+    s.pipes.close_all();
+    results.push_back(std::move(s.result));
+  }
+  return results;
+}
 
 ChildResult run_program(const std::vector<std::string>& argv, const ChildOptions& options) {
   if (argv.empty()) return ChildResult{ChildFault::not_run, "cannot run a program without a name", 0, false, {}, {}};

@@ -116,3 +116,13 @@ ChildResult run_program(const std::vector<std::string>& argv, const ChildOptions
 // with exit() and its at-exit routines). The caller's stdio buffers are
 // flushed before the fork, so that nothing buffered is written twice.
 ChildResult run_function(const std::function<int()>& body, const ChildOptions& options = {});
+
+// Forks a child for each body at once, all from the calling thread, as
+// run_function would, and waits for every one, draining all their pipes
+// together: for work shared among processes by one thread, where a thread
+// per run_function would fork from a threaded caller. The results are in the
+// bodies' order. The options hold for every child, but for `input` and
+// `input_file` (each child's standard input is empty) and `watch` (unused);
+// the timeout kills the children still running when it comes.
+std::vector<ChildResult> run_functions(const std::vector<std::function<int()>>& bodies,
+                                       const ChildOptions& options = {});

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 
 #include "checker_table.h"
 #include "child_process.h"
@@ -100,17 +99,14 @@ bool judge_in_workers(const Referee& referee, const std::vector<const std::strin
                       const PrivateDirectory& scratch, std::vector<Judged>& judged, std::string& error) {
   const std::size_t n = outputs.size();
   const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(jobs), std::max<std::size_t>(n, 1));
-  std::vector<ChildResult> ends(workers);
-  // One thread waits for each worker; the workers are forked children, each
-  // with the machine's process-wide tables of its own.
-  const auto start = [&](std::size_t w) {
-    const std::string file = scratch.file("output-" + std::to_string(w));
-    ends[w] = run_function([&] { return judge_share(referee, outputs, w, workers, file); });
-  };
-  std::vector<std::thread> waiting;
-  for (std::size_t w = 1; w < workers; ++w) waiting.emplace_back(start, w);
-  start(0);
-  for (std::thread& t : waiting) t.join();
+  std::vector<std::function<int()>> shares;
+  for (std::size_t w = 0; w < workers; ++w)
+    shares.emplace_back([&, w, file = scratch.file("output-" + std::to_string(w))] {
+      return judge_share(referee, outputs, w, workers, file);
+    });
+  // The workers are forked children, each with the machine's process-wide
+  // tables of its own.
+  const std::vector<ChildResult> ends = run_functions(shares);
   judged.assign(n, {});
   for (std::size_t w = 0; w < workers; ++w) {
     const ChildResult& end = ends[w];

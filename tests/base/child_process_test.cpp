@@ -260,3 +260,43 @@ TEST(Child, SignalsThatInterruptEveryCallChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Siblings run at once: the first waits for a byte that the last writes,
+// which no run one after the other could give it (the timeout would end
+// it); each writes more than a pipe holds, which only pipes drained together
+// let through; and each result stands in its body's place.
+TEST(Siblings, RunAtOnceTheirPipesDrainedTogether) {
+  int meeting[2];
+  ASSERT_EQ(::pipe(meeting), 0);
+  const std::string much(300000, 'x');
+  std::vector<std::function<int()>> bodies;
+  bodies.emplace_back([&] {
+    char byte = 0;
+    return ::read(meeting[0], &byte, 1) == 1 && byte == '!' ? 10 : 1;
+  });
+  for (int i = 1; i <= 3; ++i)
+    bodies.emplace_back([&, i] {
+      std::fwrite(much.data(), 1, much.size(), stdout);
+      std::fprintf(stderr, "%d", i);
+      if (i == 3 && ::write(meeting[1], "!", 1) != 1) return 1;
+      return 10 + i;
+    });
+  ChildOptions options;
+  options.timeout_ms = 20000;
+  const std::vector<ChildResult> results = run_functions(bodies, options);
+  ::close(meeting[0]);
+  ::close(meeting[1]);
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_EQ(results[0].exit_code(), 10) << results[0].failure;
+  EXPECT_FALSE(results[0].timed_out);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(results[i].fault, ChildFault::none);
+    EXPECT_EQ(results[i].exit_code(), 10 + i);
+    EXPECT_EQ(results[i].out.size(), much.size());
+    EXPECT_EQ(results[i].err, std::to_string(i));
+  }
+}
+
+}  // namespace

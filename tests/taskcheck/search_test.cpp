@@ -190,7 +190,19 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 // The search keeps a hash of each mutant and a bounded batch of them, not
 // every mutant: many of them fit in little more memory than a few.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIT_TEST_SANITIZED_MEMORY 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KIT_TEST_SANITIZED_MEMORY 1
+#endif
+
 TEST(TaskSearch, ItsMemoryBarelyGrowsWithTheCount) {
+#ifdef KIT_TEST_SANITIZED_MEMORY
+  GTEST_SKIP() << "a sanitizer's shadow memory and quarantine are no measure of the search's own";
+#endif
   TempDir dir;
   write_task(dir, kRightAndWrong, kIsSeven);
   const ProcessResult r =
