@@ -64,6 +64,26 @@ std::vector<std::string> with_memory_limit(unsigned mebibytes, const std::vector
 #endif
 }
 
+std::vector<std::string> with_open_file_limit(int files, const std::vector<std::string>& argv) {
+  std::vector<std::string> full{"/bin/sh", "-c", "ulimit -n " + std::to_string(files) + " && exec \"$@\"", "sh"};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return full;
+}
+
+std::string why_no_open_file_limit() {
+#if defined(KIT_TESTS_UNDER_EMULATOR)
+  return "under an emulator a limit on open files meets the emulator's own first";
+#elif defined(__SANITIZE_ADDRESS__)
+  return "under the sanitizers a limit on open files meets their runtime's own first";
+#else
+  return {};
+#endif
+}
+
+bool could_not_load(const ProcessResult& run) {
+  return run.exit_code == 127 && run.err.find("error while loading shared libraries") != std::string::npos;
+}
+
 FileSizeLimit::FileSizeLimit(unsigned long bytes) {
   rlimit limit;
   getrlimit(RLIMIT_FSIZE, &limit);
