@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "file_writing.h"
+
 namespace adapter {
 
 namespace {
@@ -14,16 +16,6 @@ namespace {
 constexpr mode_t kFeedbackMode = 0644;
 // Non-blocking, so that a FIFO planted in the folder cannot hold the check.
 constexpr int kWriteFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-
-bool write_all(int fd, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // What the folder holds under `name`, without following a symlink; empty
 // when it is a regular file of this user with no second name.

@@ -6,10 +6,6 @@
 
 namespace adapter {
 
-namespace {
-
-}  // namespace
-
 RecordVerdict record_verdict(Judgement judgement) {
   switch (judgement) {
     case Judgement::accepted:
@@ -63,7 +59,7 @@ CheckResult judge_scorer(int status, const std::string& bytes) {
     case RecordVerdict::wrong_output_format:
       // Extra text after full marks keeps the score line 10 and is still no full marks.
       if ((scored && (record.score == 0 || record.score == kRecordFullMarks)) || record.lines == 1)
-        return {Judgement::wrong_format, 0, record.message};
+        return {Judgement::wrong_format, 0, record.message, false, record.ended_early};
       break;
     case RecordVerdict::fail:
     case RecordVerdict::unknown:

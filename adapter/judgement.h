@@ -20,6 +20,9 @@ struct CheckResult {
   // malformed program text, the one failure that leaves a score line. The
   // message is then scorer's own.
   bool test_data_fault = false;
+  // A wrong output format because the contestant's output ended where a
+  // token was due, which scorer's XML report names apart.
+  bool ended_early = false;
 };
 
 // `wait_status` as waitpid gives it; `record` the whole file, empty when none.

@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "child_process.h"
-#include "signal_ending.h"
+#include "file_reading.h"
+#include "file_writing.h"
 
 namespace adapter {
 
@@ -15,36 +16,25 @@ namespace {
 
 constexpr const char* kRecordName = "_eval.score";
 // A record is two short lines; more than this is no record of the kit's.
-constexpr std::size_t kLongestRecord = 1 << 16;
+constexpr FileCap kLongestRecord{1 << 16, "the most a record may be"};
 
 // The record as the checker left it in the folder, read through the folder's
-// descriptor, never through its path.
-std::string read_record(const PrivateDirectory& dir) {
-  std::string text;
+// descriptor, never through its path: empty when there is none.
+bool read_record(const PrivateDirectory& dir, std::string& record, std::string& failure) {
+  record.clear();
   const int fd = dir.open_file(kRecordName, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return text;
-  char chunk[4096];
-  for (ssize_t n; text.size() <= kLongestRecord && (n = read(fd, chunk, sizeof chunk)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
+  if (fd < 0) return true;
+  const bool read = read_whole_descriptor(fd, dir.file(kRecordName), kLongestRecord, record, failure);
   close(fd);
-  return text;
-}
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return read;
 }
 
 }  // namespace
+
+ChildWatch& checker_watch() {
+  static ChildWatch watch;
+  return watch;
+}
 
 bool copy_standard_input(const PrivateDirectory& dir, const char* name) {
   const int fd = dir.open_file(name, O_WRONLY | O_CREAT | O_EXCL);
@@ -53,7 +43,7 @@ bool copy_standard_input(const PrivateDirectory& dir, const char* name) {
   bool copied = true;
   for (ssize_t n; copied && (n = read(STDIN_FILENO, chunk, sizeof chunk)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
-    copied = n > 0 && write_all(fd, chunk, static_cast<std::size_t>(n));
+    copied = n > 0 && write_all(fd, std::string_view(chunk, static_cast<std::size_t>(n)));
   }
   const int saved = errno;
   const bool closed = close(fd) == 0;
@@ -68,6 +58,9 @@ CheckResult run_private_check(const PrivateDirectory& dir, const KitChecker& che
   if (!files.standard_input.empty()) options.input_file = dir.file(files.standard_input);
   options.group = ChildGroup::callers;
   options.watch = &checker_watch();
+  // The checker opens its files by name: it needs none of the check's pipes
+  // and folders, and the open files they would cost.
+  options.kept_descriptors.emplace();
   const ChildResult run = run_function(
       [&]() -> int {
         if (setenv("EVAL_RECORD", record.c_str(), 1) != 0) return kChildSetUpFailed;
@@ -81,7 +74,9 @@ CheckResult run_private_check(const PrivateDirectory& dir, const KitChecker& che
   // A folder whose path led elsewhere meanwhile may have fed the checker
   // other files.
   if (!dir.still_in_place()) return judge_error("the private directory " + dir.path() + " was moved during the check");
-  CheckResult result = judge_check(checker, run.wait_status, read_record(dir));
+  std::string record_bytes, failure;
+  if (!read_record(dir, record_bytes, failure)) return judge_error(failure);
+  CheckResult result = judge_check(checker, run.wait_status, record_bytes);
   // What the checker said on standard error tells the judge why it failed.
   if (result.judgement == Judgement::judge_error && !result.test_data_fault && !run.err.empty())
     result.message += "; the checker said: " + run.err.substr(0, run.err.find('\n'));

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "child_process.h"
 #include "judgement.h"
 #include "private_directory.h"
 
@@ -17,6 +18,11 @@ struct CheckFiles {
   std::string input, output, answer;
   std::string standard_input;
 };
+
+// The watch that every check of this process runs its checker under: the
+// folder cleanup's signal handler (folder_cleanup.h) ends the checker with it
+// before it removes the folder.
+ChildWatch& checker_watch();
 
 // Runs `checker` on the files with its record in `dir`.
 CheckResult run_private_check(const PrivateDirectory& dir, const KitChecker& checker, const CheckFiles& files);

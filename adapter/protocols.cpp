@@ -11,8 +11,8 @@
 
 #include "feedback_folder.h"
 #include "file_writing.h"
+#include "folder_cleanup.h"
 #include "private_check.h"
-#include "signal_ending.h"
 #include "testlib.h"
 
 namespace adapter {
@@ -49,8 +49,7 @@ TResult verdict_of(const CheckResult& result) {
     case Judgement::wrong_answer:
       return _wa;
     case Judgement::wrong_format:
-      // scorer's reader names an output that ended too early apart.
-      return result.message.rfind("Unexpected end of file", 0) == 0 ? _unexpected_eof : _pe;
+      return result.ended_early ? _unexpected_eof : _pe;
     case Judgement::judge_error:
       break;
   }
@@ -75,7 +74,7 @@ int serve_testlib(const Choices& choices, int argc, char** argv) {
     say("FAIL usage: " + std::string(argv[0]) + " <input-file> <output-file> <answer-file> [<report-file> [-appes]]");
     return kTestlibFailure;
   }
-  end_checks_on_signals(kTestlibFailure, kEndedBySignal);
+  end_on_signals(kTestlibFailure, kEndedBySignal, &checker_watch());
   const PrivateDirectory dir(kFolderPrefix);
   CheckResult result = run_private_check(dir, *choices.checker, {argv[1], argv[2], argv[3], {}});
   std::string why;
@@ -112,7 +111,7 @@ int serve_cms(const Choices& choices, int argc, char** argv) {
     say("usage: " + printable_ascii(argv[0]) + " <input> <jury-answer> <contestant-output>");
     return kCmsFailure;
   }
-  end_checks_on_signals(kCmsFailure, kEndedBySignal);
+  end_on_signals(kCmsFailure, kEndedBySignal, &checker_watch());
   const PrivateDirectory dir(kFolderPrefix);
   const CheckResult result = run_private_check(dir, *choices.checker, {argv[1], argv[3], argv[2], {}});
   say(printable_ascii(message_line(result)));
@@ -163,7 +162,7 @@ int serve_kattis_output(const Choices& choices, int argc, char** argv) {
         " <input> <jury-answer> <feedback-dir> [flags...] < <contestant-output>");
     return kKattisFailure;
   }
-  end_checks_on_signals(kKattisFailure, kEndedBySignal);
+  end_on_signals(kKattisFailure, kEndedBySignal, &checker_watch());
   const FeedbackFolder feedback(argv[3]);
   if (!feedback.failure().empty()) return kattis_judge_error(feedback, feedback.failure());
   std::string why;
@@ -187,7 +186,7 @@ int serve_kattis_output(const Choices& choices, int argc, char** argv) {
 // program as its standard input, so that its message names no file of the
 // check, and runs it on an empty output.
 int serve_kattis_input(const Choices& choices) {
-  end_checks_on_signals(kKattisFailure, kEndedBySignal);
+  end_on_signals(kKattisFailure, kEndedBySignal, &checker_watch());
   const PrivateDirectory dir(kFolderPrefix);
   CheckResult result = judge_error(dir.failure());
   if (!dir.path().empty()) {

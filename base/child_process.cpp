@@ -8,7 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -83,6 +85,10 @@ struct Prepared {
   const ChildOptions& options;
   const std::function<int()>* body;  // nullptr for a program
   sigset_t caller_mask;
+  // Of ChildOptions::kept_descriptors, in order; and the bound of the
+  // descriptors' numbers, for closing the others without close_range.
+  std::vector<int> kept = {};
+  long open_max = 0;
 };
 
 std::vector<char*> pointers_to(const std::vector<std::string>& strings) {
@@ -122,6 +128,36 @@ bool place(int from, int to) {
   return true;
 }
 
+// Closes the descriptors from `first` to `last`; async-signal-safe.
+void close_between(unsigned first, unsigned last, long open_max) {
+  if (first > last) return;
+#if KIT_HAVE_CLOSE_RANGE
+  if (::close_range(first, last, 0) == 0) return;
+#endif
+  for (long fd = first; fd <= static_cast<long>(last) && fd < open_max; ++fd) ::close(static_cast<int>(fd));
+}
+
+// Every descriptor above the standard streams closed but the kept ones, the
+// `also` ones (-1 for none) and, for a program, the status pipe, which
+// reports a failed exec and closes on exec itself.
+void close_unkept(const Prepared& p, int status_fd, const int (&also)[3]) {
+  int spared[4] = {also[0], also[1], also[2], p.body == nullptr ? status_fd : -1};
+  std::sort(spared, spared + 4);
+  unsigned next = 3;
+  const auto keep = [&](int fd) {
+    if (fd < 0 || static_cast<unsigned>(fd) < next) return;
+    close_between(next, static_cast<unsigned>(fd) - 1, p.open_max);
+    next = static_cast<unsigned>(fd) + 1;
+  };
+  std::size_t s = 0;
+  for (const int fd : p.kept) {
+    for (; s < 4 && spared[s] < fd; ++s) keep(spared[s]);
+    keep(fd);
+  }
+  for (; s < 4; ++s) keep(spared[s]);
+  close_between(next, UINT_MAX, p.open_max);
+}
+
 // In the child: everything up to the exec or the function; only
 // async-signal-safe calls.
 [[noreturn]] void become_child(const Prepared& p, const Pipes& pipes) {
@@ -138,11 +174,16 @@ bool place(int from, int to) {
     while ((in = ::open(o.input_file.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
       if (errno != EINTR) give_up(status, kChildSetUpFailed, "opening the input file");
   }
+  // The caller's other descriptors go before the streams are copied, so that
+  // the copies take the lowest numbers free and a low limit on open files
+  // still lets them be made.
+  if (o.kept_descriptors) close_unkept(p, status, {in, pipes.out[1], pipes.err[1]});
   const int streams[3] = {above_standard_streams(in), above_standard_streams(pipes.out[1]),
                           above_standard_streams(pipes.err[1])};
   for (int target = 0; target < 3; ++target)
     if (streams[target] < 0 || !place(streams[target], target))
       give_up(status, kChildSetUpFailed, "setting up the standard streams");
+  if (o.kept_descriptors) close_unkept(p, status, {-1, -1, -1});
   if (p.body == nullptr) {
     ::execve(p.argv[0], p.argv.data(), p.environment.empty() ? environ : p.environment.data());
     give_up(status, kChildNotStarted, kExecStep);
@@ -305,8 +346,18 @@ struct HeldBackSigpipe {
   }
 };
 
+// What closing the unkept descriptors needs, found before the fork.
+void prepare_kept(Prepared& p) {
+  if (!p.options.kept_descriptors) return;
+  p.kept = *p.options.kept_descriptors;
+  std::sort(p.kept.begin(), p.kept.end());
+  p.open_max = ::sysconf(_SC_OPEN_MAX);
+  if (p.open_max < 0) p.open_max = 1 << 16;
+}
+
 ChildResult run_child(Prepared& p) {
   const ChildOptions& o = p.options;
+  prepare_kept(p);
   ChildResult result;
   Pipes pipes;
   if (!pipes.make()) {
@@ -404,6 +455,7 @@ std::vector<ChildResult> run_functions(const std::vector<std::function<int()>>& 
   std::fflush(nullptr);
   for (Sibling& s : siblings) {
     s.prepared.caller_mask = held.caller_mask;
+    prepare_kept(s.prepared);
     if (!start_sibling(s)) break;
   }
   const timespec deadline = deadline_after(each.timeout_ms);

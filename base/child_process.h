@@ -82,6 +82,12 @@ struct ChildOptions {
   ChildSetUp set_up = nullptr;
   void* set_up_context = nullptr;
   ChildWatch* watch = nullptr;  // nullptr: nobody ends the child early
+  // When set, the child keeps only its standard streams and these
+  // descriptors: every other one is closed in the child before the exec or
+  // the function, so that a forked function holds none of the caller's pipes,
+  // folders or files (and needs no open files for them). nullopt keeps
+  // whatever the child inherits.
+  std::optional<std::vector<int>> kept_descriptors;
 };
 
 // How a run went wrong before the caller's program or function could run.

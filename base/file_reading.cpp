@@ -26,15 +26,11 @@ std::string too_long(const FileCap& cap) {
 
 }  // namespace
 
-bool read_whole_file(const std::string& path, const FileCap& cap, std::string& text, std::string& failure) {
-  const int fd = open_for_reading(path.c_str());
-  if (fd < 0) return refuse("cannot open", path, std::strerror(errno), failure);
+bool read_whole_descriptor(int fd, const std::string& name, const FileCap& cap, std::string& text,
+                           std::string& failure) {
   struct stat status;
   const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  if (regular && static_cast<std::size_t>(status.st_size) > cap.bytes) {
-    ::close(fd);
-    return refuse("cannot read", path, too_long(cap), failure);
-  }
+  if (regular && static_cast<std::size_t>(status.st_size) > cap.bytes) return refuse("cannot read", name, too_long(cap), failure);
   // Reserved memory is only touched as it fills.
   text.clear();
   text.reserve(regular ? static_cast<std::size_t>(status.st_size) : cap.bytes + 1);
@@ -42,19 +38,19 @@ bool read_whole_file(const std::string& path, const FileCap& cap, std::string& t
   ssize_t n;
   while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return refuse("cannot read", path, std::strerror(error), failure);
-    }
-    if (text.size() + static_cast<std::size_t>(n) > cap.bytes) {
-      ::close(fd);
-      return refuse("cannot read", path, too_long(cap), failure);
-    }
+    if (n < 0) return refuse("cannot read", name, std::strerror(errno), failure);
+    if (text.size() + static_cast<std::size_t>(n) > cap.bytes) return refuse("cannot read", name, too_long(cap), failure);
     text.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return true;
+}
+
+bool read_whole_file(const std::string& path, const FileCap& cap, std::string& text, std::string& failure) {
+  const int fd = open_for_reading(path.c_str());
+  if (fd < 0) return refuse("cannot open", path, std::strerror(errno), failure);
+  const bool read = read_whole_descriptor(fd, path, cap, text, failure);
+  ::close(fd);
+  return read;
 }
 
 std::string read_first_lines(const std::string& path, std::size_t lines, std::size_t cap_bytes) {

@@ -23,6 +23,12 @@ struct FileCap {
 // "cannot read /: Is a directory" (the cause is strerror's text).
 bool read_whole_file(const std::string& path, const FileCap& cap, std::string& text, std::string& failure);
 
+// The same from the open descriptor `fd`, from its current offset, for a file
+// opened some other way (relative to a folder's descriptor, say); `name`
+// stands for the path in `failure`. `fd` stays open.
+bool read_whole_descriptor(int fd, const std::string& name, const FileCap& cap, std::string& text,
+                           std::string& failure);
+
 // Reads `path` only as far as its first `lines` lines (each ended by a line
 // feed; the last line need not be), and never more than `cap_bytes`: for
 // showing a few lines of a file that may be of any size. A file that cannot

@@ -16,17 +16,6 @@ std::string failed(const std::string& path, int error) {
   return "cannot write " + (path == "-" ? std::string("standard output") : path) + ": " + std::strerror(error);
 }
 
-bool write_fd(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Where a target's temporary file goes and what it replaces: the file a
 // symbolic link names, so that the link stays a link.
 std::string replaced_path(const std::string& path) {
@@ -77,7 +66,7 @@ bool stage(const std::string& target, const std::string& text, const char* tag, 
   staged.temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + tag + "-XXXXXX";
   const int fd = ::mkstemp(staged.temporary.data());
   if (fd < 0) return false;
-  if (close_after(fd, ::fchmod(fd, permissions_for(target)) == 0 && write_fd(fd, text))) return true;
+  if (close_after(fd, ::fchmod(fd, permissions_for(target)) == 0 && write_all(fd, text))) return true;
   const int error = errno;
   ::unlink(staged.temporary.c_str());
   errno = error;
@@ -87,7 +76,7 @@ bool stage(const std::string& target, const std::string& text, const char* tag, 
 bool write_direct(const WholeFile& file, std::string& failure) {
   if (file.path == "-") return write_standard_output(file.text, failure);
   const int fd = ::open(file.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd >= 0 && close_after(fd, write_fd(fd, file.text))) return true;
+  if (fd >= 0 && close_after(fd, write_all(fd, file.text))) return true;
   failure = failed(file.path, errno);
   return false;
 }
@@ -135,4 +124,14 @@ bool write_standard_output(const std::string& text, std::string& failure) {
   if (std::fflush(stdout) == 0 && written) return true;
   failure = failed("-", errno != 0 ? errno : EIO);
   return false;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct WholeFile {
@@ -30,3 +31,7 @@ bool write_file_whole(const std::string& path, const std::string& text, const ch
 // Writes `text` to standard output and flushes it; false with `failure` set
 // ("cannot write standard output: ...") when it cannot be written whole.
 bool write_standard_output(const std::string& text, std::string& failure);
+
+// Writes every byte of `bytes` to `fd`, again after a short write or EINTR;
+// false with errno set when a write fails (or writes nothing).
+bool write_all(int fd, std::string_view bytes);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -34,9 +35,11 @@ std::atomic<pid_t> owner{0};
 std::atomic<int> ending_status{0};
 char ending_line[512];
 std::atomic<std::size_t> ending_length{0};
+std::atomic<const ChildWatch*> ending_watch{nullptr};
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
-                  std::atomic<std::size_t>::is_always_lock_free,
+                  std::atomic<std::size_t>::is_always_lock_free &&
+                  std::atomic<const ChildWatch*>::is_always_lock_free,
               "the signal handler reads these without a lock");
 
 // Blocks the ending signals in this thread for its lifetime, so that the
@@ -74,6 +77,19 @@ void remove_folder(KeptFolder& folder) {
   unlinkat(folder.holder, folder.name, AT_REMOVEDIR);
 }
 
+// The watched child ended and reaped before its folder goes, so that it
+// writes nothing there afterwards. The run that waits for it is interrupted
+// by this handler and never resumes.
+void end_watched_child() {
+  const ChildWatch* watch = ending_watch.load();
+  if (watch == nullptr) return;
+  const pid_t child = watch->pid();
+  if (child <= 0) return;
+  watch->end();
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
 void on_ending_signal(int signal) {
   if (getpid() != owner.load()) {
     // A forked child: the default action, once this handler returns.
@@ -81,6 +97,7 @@ void on_ending_signal(int signal) {
     raise(signal);
     return;
   }
+  end_watched_child();
   for (KeptFolder& folder : folders)
     if (folder.state.load() == kKept) remove_folder(folder);
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, ending_line, ending_length.load());
@@ -89,8 +106,9 @@ void on_ending_signal(int signal) {
 
 }  // namespace
 
-void end_on_signals(int status, const char* last_line) {
+void end_on_signals(int status, const char* last_line, const ChildWatch* watch) {
   const SignalsWait wait;
+  ending_watch = watch;
   std::size_t length = std::strlen(last_line);
   if (length > sizeof ending_line - 1) length = sizeof ending_line - 1;
   std::memcpy(ending_line, last_line, length);

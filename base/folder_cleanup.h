@@ -4,21 +4,19 @@
 // A program that starts checkers in private folders (the adapter, taskcheck)
 // calls end_on_signals once, early. From then on SIGTERM, SIGHUP, SIGINT and
 // SIGPIPE make the process, in this order:
-//   1. remove every private folder it made and has not yet removed, by
+//   1. end the child that the watch given names, if one runs
+//      (ChildWatch::end of child_process.h), and wait for it, so that a
+//      checker still writing in a folder is gone before the folder goes;
+//   2. remove every private folder it made and has not yet removed, by
 //      descriptor: each file in it with unlinkat on the folder's own
 //      descriptor, then the folder with unlinkat on the descriptor of the
 //      directory that holds it. A folder whose name was swapped for a
 //      symlink is therefore never followed: the swapped name is no
 //      directory, so nothing outside the folder is removed;
-//   2. write the last line, and a line feed, to standard error in one write
+//   3. write the last line, and a line feed, to standard error in one write
 //      (lost if that fails: a SIGPIPE on standard error still ends here);
-//   3. end with the status given, at once (_exit: no at-exit routines, no
+//   4. end with the status given, at once (_exit: no at-exit routines, no
 //      flush of the C library's buffers).
-// A child that must end before its folder goes (a checker still writing
-// there) is the caller's to end first: its own handler, installed after
-// end_on_signals with sigaction keeping the old action, ends the child
-// (ChildWatch::end of child_process.h), waits for it, and then calls the
-// old action's handler, as the adapter does.
 //
 // All of it is async-signal-safe: the handler allocates nothing, takes no
 // lock of the C library, and uses only descriptors and directory streams
@@ -30,10 +28,15 @@
 
 #include <sys/types.h>
 
-// Installs the handlers; called again, changes the status and the line (the
-// adapter chooses them once it knows its protocol). The line, cut to 511
-// bytes, is written without the caller's help: no message is formatted then.
-void end_on_signals(int status, const char* last_line);
+#include "child_process.h"
+
+// Installs the handlers; called again, changes the status, the line and the
+// watch (the adapter chooses them once it knows its protocol). The line, cut
+// to 511 bytes, is written without the caller's help: no message is
+// formatted then. `watch`, when not nullptr, must outlive the process's use
+// of the handlers; its child is ended from the thread the signal reaches,
+// so the run that waits for it must be one that the signal interrupts.
+void end_on_signals(int status, const char* last_line, const ChildWatch* watch = nullptr);
 
 // For PrivateDirectory only. Keeps the new, empty folder `name` in the
 // directory `holder`, open as `folder`, for removal. `holder` passes to the

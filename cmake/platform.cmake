@@ -14,6 +14,9 @@ check_symbol_exists(POSIX_FADV_SEQUENTIAL fcntl.h KIT_HAVE_POSIX_FADVISE)
 # base's child processes set the flag after pipe.
 set(CMAKE_REQUIRED_DEFINITIONS -D_GNU_SOURCE)
 check_symbol_exists(pipe2 unistd.h KIT_HAVE_PIPE2)
+# Closing every descriptor of a range in one call (Linux, FreeBSD); without
+# it a child closes the descriptors it must not keep one by one.
+check_symbol_exists(close_range unistd.h KIT_HAVE_CLOSE_RANGE)
 unset(CMAKE_REQUIRED_DEFINITIONS)
 # std::quick_exit and std::at_quick_exit (missing from some C libraries, such
 # as older macOS ones); without them base/quick_exit.cpp keeps the routines.
@@ -42,7 +45,7 @@ else()
   endif()
 endif()
 
-foreach(finding IN ITEMS MADV_HUGEPAGE POSIX_FADVISE PIPE2 QUICK_EXIT BIT_CAST)
+foreach(finding IN ITEMS MADV_HUGEPAGE POSIX_FADVISE PIPE2 CLOSE_RANGE QUICK_EXIT BIT_CAST)
   if(KIT_HAVE_${finding})
     message(STATUS "Platform: ${finding} used")
   else()

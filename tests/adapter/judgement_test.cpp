@@ -115,6 +115,21 @@ TEST(Judging, AMalformedProgramIsTheTestsFault) {
   EXPECT_FALSE(usage.test_data_fault);
 }
 
+// An output that ended where a token was due is told apart by the record's
+// field, which scorer's XML report names "unexpected-eof".
+TEST(Judging, AnOutputEndedEarlyIsToldApart) {
+  const KitChecker* scorer = find_checker("scorer");
+  ASSERT_NE(scorer, nullptr);
+  const CheckResult ended =
+      judge_check(*scorer, wait_status_of(2), "wrong output format Unexpected end of file - int32 expected\n0\n");
+  EXPECT_EQ(ended.judgement, Judgement::wrong_format);
+  EXPECT_TRUE(ended.ended_early);
+  const CheckResult malformed =
+      judge_check(*scorer, wait_status_of(2), "wrong output format Expected integer, but \"x\" found\n0\n");
+  EXPECT_EQ(malformed.judgement, Judgement::wrong_format);
+  EXPECT_FALSE(malformed.ended_early);
+}
+
 TEST(Checkers, AreTheKitsEightByName) {
   for (const char* name : {"scorer", "lines_text_nowhite", "line_text_nowhite", "lines_text_exact", "line_text_exact",
                            "lines_integers", "line_integers", "one_integer"})

@@ -336,8 +336,22 @@ else
       2>/dev/null; echo " $?")
     [[ $got == $'0.0\n 0' || ($got == " "* && $got != " 0") ]] || fail "CMS, lines_integers under ulimit -n $files: '$got'"
   done
-  got=$( (ulimit -n 64 && exec "$testlib_scorer" program.txt partly-wrong.out answer.txt) 2>/dev/null; echo $?)
-  same "testlib, scorer with enough open files" "$got" 7
+  # The documented figure is enough for the true verdict: the checker starts
+  # with none of the check's descriptors. What the suite's runner left open
+  # is closed first, as a judging system starts a check with its streams alone.
+  files=15
+  only_streams() { local fd; for fd in $(ls /proc/$BASHPID/fd 2>/dev/null); do ((fd > 2)) && eval "exec $fd>&-"; done; }
+  got=$( (only_streams; ulimit -n $files && exec "$testlib_scorer" program.txt partly-wrong.out answer.txt) 2>/dev/null; echo $?)
+  same "testlib, scorer under ulimit -n $files" "$got" 7
+  got=$( (only_streams; ulimit -n $files && exec "$testlib_comparator" "$sums/input.txt" "$sums/right.out" "$sums/answer.txt") \
+    2>/dev/null; echo $?)
+  same "testlib, lines_integers under ulimit -n $files" "$got" 0
+  rm -rf "$work/feedback" && mkdir "$work/feedback"
+  (only_streams; ulimit -n $files && exec "$kattis_scorer" program.txt answer.txt "$work/feedback/") <partly-wrong.out >/dev/null 2>&1
+  same "Kattis, scorer under ulimit -n $files" "$? $(cat "$work/feedback/score.txt" 2>/dev/null)" "42 0.8"
+  got=$( (only_streams; ulimit -n $files && exec "$cms_comparator" "$sums/input.txt" "$sums/answer.txt" "$sums/wrong.out") \
+    2>/dev/null; echo " $?")
+  same "CMS, lines_integers under ulimit -n $files" "$got" $'0.0\n 0'
   cd "$work" || exit 2
 fi
 

@@ -4,6 +4,7 @@
 // calls signals keep interrupting.
 #include "child_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/time.h>
@@ -187,6 +188,38 @@ TEST(Child, AFunctionRunsInTheChildWithItsStreamsFlushed) {
   EXPECT_EQ(r.out, "read 42 as child");
   EXPECT_EQ(r.err, "to err");
   EXPECT_EQ(in_caller, 0);
+}
+
+// Which of the descriptors 3 to 63 the child has open, as a string of 0 and 1.
+std::string open_descriptors() {
+  std::string open;
+  for (int fd = 3; fd < 64; ++fd) open += fcntl(fd, F_GETFD) == -1 ? '0' : '1';
+  return open;
+}
+
+TEST(Child, KeepsOnlyTheDescriptorsItIsGiven) {
+  int held[2], kept[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(kept), 0);
+  ASSERT_LT(kept[1], 64);
+  std::string want(61, '0');
+  want[static_cast<std::size_t>(kept[1] - 3)] = '1';
+  for (const bool program : {false, true}) {
+    SCOPED_TRACE(program);
+    ChildOptions options;
+    options.kept_descriptors = std::vector<int>{kept[1]};
+    const ChildResult r = program ? run_program({"/bin/sh", "-c", "ls /proc/self/fd | grep -vxE '[012]|[0-9]{3,}'"},
+                                                options)
+                                  : run_function([] { return std::fputs(open_descriptors().c_str(), stdout) < 0; },
+                                                 options);
+    EXPECT_EQ(r.exit_code(), 0) << r.failure;
+    // The shell's listing opens one descriptor of its own, the lowest free.
+    EXPECT_EQ(r.out, program ? "3\n" + std::to_string(kept[1]) + "\n" : want);
+  }
+  ChildOptions inheriting;
+  const ChildResult all = run_function([] { return std::fputs(open_descriptors().c_str(), stdout) < 0; }, inheriting);
+  EXPECT_EQ(all.out[static_cast<std::size_t>(held[0] - 3)], '1');
+  for (const int fd : {held[0], held[1], kept[0], kept[1]}) close(fd);
 }
 
 ChildWatch* watched = nullptr;
