@@ -15,6 +15,10 @@ check_symbol_exists(POSIX_FADV_SEQUENTIAL fcntl.h KIT_HAVE_POSIX_FADVISE)
 set(CMAKE_REQUIRED_DEFINITIONS -D_GNU_SOURCE)
 check_symbol_exists(pipe2 unistd.h KIT_HAVE_PIPE2)
 unset(CMAKE_REQUIRED_DEFINITIONS)
+# A descriptor that becomes readable when a child ends (Linux 5.3): a child
+# with a timeout is waited for without polling its state. Without it, or
+# where the kernel refuses the call, the state is looked at in growing steps.
+check_symbol_exists(SYS_pidfd_open sys/syscall.h KIT_HAVE_PIDFD_OPEN)
 # std::quick_exit and std::at_quick_exit (missing from some C libraries, such
 # as older macOS ones); without them base/quick_exit.cpp keeps the routines.
 check_cxx_source_compiles("#include <cstdlib>
@@ -38,7 +42,7 @@ else()
   endif()
 endif()
 
-foreach(finding IN ITEMS MADV_HUGEPAGE POSIX_FADVISE PIPE2 QUICK_EXIT)
+foreach(finding IN ITEMS MADV_HUGEPAGE POSIX_FADVISE PIPE2 PIDFD_OPEN QUICK_EXIT)
   if(KIT_HAVE_${finding})
     message(STATUS "Platform: ${finding} used")
   else()
