@@ -10,6 +10,7 @@
 #include "eval_format.h"
 #include "in_process_check.h"
 #include "scratch_output.h"
+#include "stop_signals.h"
 
 namespace taskcheck {
 
@@ -105,8 +106,20 @@ bool judge_in_workers(const Referee& referee, const std::vector<const std::strin
       return judge_share(referee, outputs, w, workers, file);
     });
   // The workers are forked children, each with the machine's process-wide
-  // tables of its own.
-  const std::vector<ChildResult> ends = run_functions(shares);
+  // tables of its own, in a group of their own that a stop ends as it ends
+  // a check.
+  ChildOptions options;
+  options.group = ChildGroup::own;
+  options.set_up = unblock_stop_signals;
+  ChildWatch watch;
+  options.watch = &watch;
+  std::vector<ChildResult> ends;
+  {
+    const WatchedCheck watched(watch);
+    wait_if_stopping();
+    ends = run_functions(shares, options);
+  }
+  wait_if_stopping();
   judged.assign(n, {});
   for (std::size_t w = 0; w < workers; ++w) {
     const ChildResult& end = ends[w];
