@@ -81,7 +81,11 @@ CheckResult run_private_check(const PrivateDirectory& dir, const KitChecker& che
   // A folder whose path led elsewhere meanwhile may have fed the checker
   // other files.
   if (!dir.still_in_place()) return judge_error("the private directory " + dir.path() + " was moved during the check");
-  return judge_check(checker, run.wait_status, read_record(dir));
+  CheckResult result = judge_check(checker, run.wait_status, read_record(dir));
+  // What the checker said on standard error tells the judge why it failed.
+  if (result.judgement == Judgement::judge_error && !result.test_data_fault && !run.err.empty())
+    result.message += "; the checker said: " + run.err.substr(0, run.err.find('\n'));
+  return result;
 }
 
 }  // namespace adapter

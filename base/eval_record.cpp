@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "trusted_path.h"
 
@@ -43,128 +44,160 @@ bool lock_within_wait(int fd) {
   }
 }
 
-// A directory such as /tmp, where every user may create files and only a
-// file's owner or the directory's owner may remove it.
-bool is_shared(const struct stat& dir) { return (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0; }
-
-// In a shared directory only files of this user or of the directory's owner
-// are trusted: anyone else's could be rewritten after the check.
-bool owner_is_trusted(uid_t owner, const struct stat& dir) {
-  return !is_shared(dir) || owner == geteuid() || owner == dir.st_uid;
+// An entry's kind, as a refusal names it.
+const char* kind_of(mode_t mode) {
+  if (S_ISREG(mode)) return "file";
+  if (S_ISFIFO(mode)) return "FIFO";
+  if (S_ISSOCK(mode)) return "socket";
+  if (S_ISCHR(mode)) return "character device";
+  if (S_ISBLK(mode)) return "block device";
+  if (S_ISDIR(mode)) return "directory";
+  if (S_ISLNK(mode)) return "symlink";
+  return "entry";
 }
 
-// The directory that holds the record is opened so that every later step
-// looks the record up in that same directory, whatever happens to the name.
-struct RecordPlace {
-  int dir = -1;
-  struct stat dir_status {};
-  const char* name = nullptr;
-};
+std::string uid_text(uid_t uid) { return "(uid " + std::to_string(static_cast<unsigned long>(uid)) + ")"; }
 
-bool open_place(const char* path, RecordPlace& place) {
-  const char* slash = std::strrchr(path, '/');
-  place.name = slash == nullptr ? path : slash + 1;
-  char dir[PATH_MAX];
-  const std::size_t length = slash == nullptr ? 0 : static_cast<std::size_t>(slash - path);
-  if (length >= sizeof dir) return false;
-  std::memcpy(dir, path, length);
-  dir[length] = '\0';
-  place.dir = open(slash == nullptr ? "." : length == 0 ? "/" : dir, kLookupDirectoryFlags);
-  if (place.dir < 0) return false;
-  if (fstat(place.dir, &place.dir_status) == 0) return true;
-  close(place.dir);
-  place.dir = -1;
-  return false;
+std::string mode_text(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
 }
 
-// Whether the record's name is a symlink, looked up in the opened directory.
-// An open with O_NOFOLLOW refuses a symlink with an errno of each system's
-// own (ELOOP on Linux, EMLINK on FreeBSD, EFTYPE on NetBSD), so the refusal
-// is known by the file's type instead. Keeps errno.
-bool names_link(const RecordPlace& place, struct stat& link) {
-  const int saved = errno;
-  const bool is_link = fstatat(place.dir, place.name, &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
-  errno = saved;
-  return is_link;
-}
+// One open of the record in its trusted directory; the refusal's rule, if
+// any, in `rule`.
+class RecordOpen {
+ public:
+  RecordOpen(int dir, const std::string& name) : dir_(dir), name_(name) {}
+  int run();
+  bool refused() const { return !rule_.empty(); }
+  const std::string& rule() const { return rule_; }
 
-// The kernel's own rule for symlinks in a shared directory, applied whatever
-// the machine's fs.protected_symlinks says: follow only a link of this user
-// or of the directory's owner.
-bool may_follow(const struct stat& link, const RecordPlace& place) {
-  return owner_is_trusted(link.st_uid, place.dir_status);
-}
-
-// A regular file that the check did not make itself, or that it did but
-// someone could still rewrite, must not carry its verdict: in a shared
-// directory one of another user (the kernel's fs.protected_regular rule,
-// applied whatever the machine says), and anywhere one with a second name.
-// A trusted link's target is its owner's choice, so only the second name
-// counts there.
-bool is_ours_to_write(int fd, const RecordPlace& place, bool through_link) {
-  struct stat record;
-  if (fstat(fd, &record) != 0) return false;
-  if (!S_ISREG(record.st_mode)) return true;
-  return record.st_nlink == 1 && (through_link || owner_is_trusted(record.st_uid, place.dir_status));
-}
-
-// Without truncation, which must wait for the lock. Non-blocking, so that a
-// FIFO with no reader fails at once instead of waiting for one.
-constexpr int kOpenFlags = O_WRONLY | O_CREAT | O_NONBLOCK;
-
-// An open that failed on something that is there: a record this check may
-// not empty, for whatever reason, is refused; a directory in its place is no
-// record, and is treated as one that cannot be created.
-bool refuses_existing(const RecordPlace& place) {
-  struct stat existing;
-  return errno == ENXIO ||
-         (fstatat(place.dir, place.name, &existing, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(existing.st_mode));
-}
-
-int open_in_place(const RecordPlace& place, bool& refused) {
-  bool through_link = false;
-  int fd = openat(place.dir, place.name, kOpenFlags | O_NOFOLLOW, 0666);
-  struct stat link;
-  if (fd < 0 && names_link(place, link)) {
-    if (!may_follow(link, place)) {
-      refused = true;
-      return -1;
-    }
-    through_link = true;
-    fd = openat(place.dir, place.name, kOpenFlags, 0666);
-  }
-  if (fd < 0) {
-    refused = refuses_existing(place);
+ private:
+  int refuse(const std::string& rule, int fd = -1) {
+    if (fd >= 0) close(fd);
+    rule_ = rule;
     return -1;
   }
-  if (!is_ours_to_write(fd, place, through_link)) {
+  int open_existing(const struct stat& seen);
+  int create();
+  int judge(int fd);
+
+  int dir_;
+  std::string name_;
+  std::string rule_;
+  bool again_ = false;  // the entry changed under the open: look at it again
+};
+
+// Non-blocking, so that a FIFO with no reader fails at once instead of
+// waiting for one; never through a symlink, which the walk has resolved.
+constexpr int kOpenFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+
+// An entry that someone else made or changed meanwhile is looked at again,
+// a few times at most.
+constexpr int kMostRounds = 3;
+
+int RecordOpen::run() {
+  for (int round = 0; round < kMostRounds; ++round) {
+    again_ = false;
+    struct stat seen;
+    const bool exists = fstatat(dir_, name_.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) return -1;
+    const int fd = exists ? open_existing(seen) : create();
+    if (!again_) return fd;
+  }
+  return refuse("it changed " + std::to_string(kMostRounds) + " times while being opened");
+}
+
+// Another user's entry is refused before it is opened: opening a device or
+// a FIFO can itself act. The decision is then made again on the descriptor.
+int RecordOpen::open_existing(const struct stat& seen) {
+  if (!is_trusted_owner(seen.st_uid))
+    return refuse(std::string("it is a ") + kind_of(seen.st_mode) + " of another user " + uid_text(seen.st_uid));
+  // A directory of root or of this user is no record: as one that cannot be
+  // made.
+  if (S_ISDIR(seen.st_mode)) return -1;
+  const int fd = openat(dir_, name_.c_str(), kOpenFlags);
+  if (fd >= 0) return judge(fd);
+  again_ = errno == ENOENT;
+  if (again_ || errno == EISDIR) return -1;
+  if (errno == ENXIO && S_ISFIFO(seen.st_mode)) return refuse("it is a FIFO without a reader");
+  return refuse(std::string("it cannot be opened for writing: ") + std::strerror(errno));
+}
+
+// Made with O_EXCL, so the file is this check's own; mode 0600 until its
+// mode is set to 0644, so that no umask lets another user open it between.
+int RecordOpen::create() {
+  const int fd = openat(dir_, name_.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) {
+    again_ = errno == EEXIST;
+    return -1;
+  }
+  if (fchmod(fd, 0644) != 0) {
+    const int error = errno;
+    unlinkat(dir_, name_.c_str(), 0);
     close(fd);
-    refused = true;
+    errno = error;
     return -1;
   }
   return fd;
 }
 
-// The directory's descriptor took the lowest free number; the record takes
-// it back, before the lock, which closing a second descriptor of the record
-// would release.
-int open_unlocked(const char* path, bool& refused) {
-  RecordPlace place;
-  if (!open_place(path, place)) return -1;
-  const int fd = open_in_place(place, refused);
+// What may carry this check's verdict: an entry of root or of this user,
+// that no one else can write, with no second name through which it could be
+// changed after the check. Devices are the system's own and hold nothing
+// another user could rewrite, so their mode counts for nothing.
+int RecordOpen::judge(int fd) {
+  struct stat record;
+  if (fstat(fd, &record) != 0) return refuse(std::string("it cannot be examined: ") + std::strerror(errno), fd);
+  if (!is_trusted_owner(record.st_uid))
+    return refuse(std::string("it is a ") + kind_of(record.st_mode) + " of another user " + uid_text(record.st_uid), fd);
+  const bool is_device = S_ISCHR(record.st_mode) || S_ISBLK(record.st_mode);
+  if (!is_device && (record.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return refuse("it is writable by group or others (mode " + mode_text(record.st_mode) + ")", fd);
+  if (S_ISREG(record.st_mode) && record.st_nlink != 1)
+    return refuse("it has " + std::to_string(static_cast<unsigned long>(record.st_nlink)) + " names", fd);
+  return fd;
+}
+
+// The walk's directory descriptor took the lowest free number; the record
+// takes it back, before the lock, which closing a second descriptor of the
+// record would release.
+int open_unlocked(const char* path, OpenedRecord& record) {
+  const TrustedPlace place = trusted_place_of_file(path);
+  if (place.status == PlaceStatus::refused) {
+    record.refused = true;
+    record.why = place.why;
+    return -1;
+  }
+  if (place.status != PlaceStatus::trusted) return -1;
+  RecordOpen opening(place.dir, place.name);
+  const int fd = opening.run();
   close(place.dir);
+  if (opening.refused()) {
+    record.refused = true;
+    record.why = opening.rule();
+    return -1;
+  }
   if (fd < 0) return fd;
   const int lowest = fcntl(fd, F_DUPFD, 0);
+  if (lowest > fd) {  // already the lowest
+    close(lowest);
+    return fd;
+  }
   close(fd);
   return lowest;
 }
 
-bool make_ready(int fd) {
+// The rule a record that cannot be made ready breaks; empty when it is ready.
+std::string make_ready(int fd) {
   struct stat st;
-  if (fstat(fd, &st) != 0 || !lock_within_wait(fd)) return false;
-  if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) return false;
+  if (fstat(fd, &st) != 0) return std::string("it cannot be examined: ") + std::strerror(errno);
+  if (!lock_within_wait(fd)) return "it is still locked by another check after 2 seconds";
+  if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) return std::string("it cannot be emptied: ") + std::strerror(errno);
   const int flags = fcntl(fd, F_GETFL);
-  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return std::string("it cannot be set to blocking writes");
+  return {};
 }
 
 }  // namespace
@@ -175,15 +208,18 @@ const char* eval_record_path() {
 }
 
 OpenedRecord open_eval_record(const char* path) {
-  OpenedRecord record{-1, false};
-  const int fd = open_unlocked(path, record.refused);
-  if (fd < 0) return record;
-  if (!make_ready(fd)) {
+  OpenedRecord record;
+  const int fd = open_unlocked(path, record);
+  if (fd >= 0) {
+    record.why = make_ready(fd);
+    if (record.why.empty()) {
+      record.fd = fd;
+      return record;
+    }
     close(fd);
     record.refused = true;
-    return record;
   }
-  record.fd = fd;
+  if (record.refused) record.why = std::string("Refused eval record ") + path + ": " + record.why;
   return record;
 }
 

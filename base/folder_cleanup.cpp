@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,7 +13,6 @@
 namespace {
 
 constexpr int kMostFolders = 16;
-constexpr int kMostChildren = 64;
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
 
 enum SlotState : int { kFree, kFilling, kKept };
@@ -30,7 +28,6 @@ struct KeptFolder {
 };
 
 KeptFolder folders[kMostFolders];
-std::atomic<pid_t> children[kMostChildren];
 
 // The process that installed the handlers; a forked child is another.
 std::atomic<pid_t> owner{0};
@@ -77,15 +74,6 @@ void remove_folder(KeptFolder& folder) {
   unlinkat(folder.holder, folder.name, AT_REMOVEDIR);
 }
 
-void end_children() {
-  for (std::atomic<pid_t>& child : children)
-    if (const pid_t pid = child.load(); pid > 0) kill(pid, SIGKILL);
-  for (std::atomic<pid_t>& child : children)
-    if (const pid_t pid = child.load(); pid > 0)
-      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-}
-
 void on_ending_signal(int signal) {
   if (getpid() != owner.load()) {
     // A forked child: the default action, once this handler returns.
@@ -93,7 +81,6 @@ void on_ending_signal(int signal) {
     raise(signal);
     return;
   }
-  end_children();
   for (KeptFolder& folder : folders)
     if (folder.state.load() == kKept) remove_folder(folder);
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, ending_line, ending_length.load());
@@ -116,21 +103,6 @@ void end_on_signals(int status, const char* last_line) {
   sigemptyset(&action.sa_mask);
   for (const int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
   for (const int signal : kEndingSignals) sigaction(signal, &action, nullptr);
-}
-
-bool watch_child(pid_t child) {
-  for (std::atomic<pid_t>& slot : children) {
-    pid_t empty = 0;
-    if (slot.compare_exchange_strong(empty, child)) return true;
-  }
-  return false;
-}
-
-void forget_child(pid_t child) {
-  for (std::atomic<pid_t>& slot : children) {
-    pid_t watched = child;
-    if (slot.compare_exchange_strong(watched, 0)) return;
-  }
 }
 
 int keep_for_cleanup(int holder, int folder, const char* name) {

@@ -2,35 +2,30 @@
 // is done with, and when a signal ends the process in the middle of a check.
 //
 // A program that starts checkers in private folders (the adapter, taskcheck)
-// calls end_on_signals once, early, and watches each child it starts:
-//
-//   end_on_signals(3, "FAIL the check was ended by a signal");
-//   const pid_t child = fork();
-//   if (child == 0) { ... run the checker ...; _exit(...); }
-//   watch_child(child);   // before waiting for it
-//   waitpid(child, &status, 0);
-//   forget_child(child);  // once it is waited for
-//
-// From then on SIGTERM, SIGHUP, SIGINT and SIGPIPE make the process, in
-// this order:
-//   1. end every watched child (SIGKILL) and wait for it, so that no checker
-//      outlives the check or writes into a folder being removed;
-//   2. remove every private folder it made and has not yet removed, by
+// calls end_on_signals once, early. From then on SIGTERM, SIGHUP, SIGINT and
+// SIGPIPE make the process, in this order:
+//   1. remove every private folder it made and has not yet removed, by
 //      descriptor: each file in it with unlinkat on the folder's own
 //      descriptor, then the folder with unlinkat on the descriptor of the
 //      directory that holds it. A folder whose name was swapped for a
 //      symlink is therefore never followed: the swapped name is no
 //      directory, so nothing outside the folder is removed;
-//   3. write the last line, and a line feed, to standard error in one write
+//   2. write the last line, and a line feed, to standard error in one write
 //      (lost if that fails: a SIGPIPE on standard error still ends here);
-//   4. end with the status given, at once (_exit: no at-exit routines, no
+//   3. end with the status given, at once (_exit: no at-exit routines, no
 //      flush of the C library's buffers).
+// A child that must end before its folder goes (a checker still writing
+// there) is the caller's to end first: its own handler, installed after
+// end_on_signals with sigaction keeping the old action, ends the child
+// (ChildWatch::end of child_process.h), waits for it, and then calls the
+// old action's handler, as the adapter does.
+//
 // All of it is async-signal-safe: the handler allocates nothing, takes no
 // lock of the C library, and uses only descriptors and directory streams
 // opened when each folder was made. While the handler runs, the four signals
-// wait. A child forked without exec keeps the handlers, but a signal there
+// wait. A child forked without exec keeps the handler, but a signal there
 // ends it by the signal's default action and touches nothing of its
-// parent's; an exec resets them.
+// parent's; an exec resets it.
 #pragma once
 
 #include <sys/types.h>
@@ -39,12 +34,6 @@
 // adapter chooses them once it knows its protocol). The line, cut to 511
 // bytes, is written without the caller's help: no message is formatted then.
 void end_on_signals(int status, const char* last_line);
-
-// A child that a signal must end first. At most 64 at once: false for one
-// more, which a signal then leaves running. Watching and forgetting are
-// safe from several threads.
-bool watch_child(pid_t child);
-void forget_child(pid_t child);
 
 // For PrivateDirectory only. Keeps the new, empty folder `name` in the
 // directory `holder`, open as `folder`, for removal. `holder` passes to the

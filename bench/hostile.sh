@@ -8,8 +8,8 @@
 #   bench/hostile.sh [BUILD_DIR]      (default: build/ of the repository)
 #
 # Needs about 3 GiB in $HOSTILE_DIR (default /var/tmp) and /usr/bin/time
-# (Debian package "time"). Every check writes /tmp/_eval.score: run nothing
-# else that checks at the same time.
+# (Debian package "time"). Every check writes a record of this run's own
+# (EVAL_RECORD in the work folder), never /tmp/_eval.score.
 set -euo pipefail
 export LC_ALL=C
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,6 +17,7 @@ build=${1:-$repo/build}
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (apt-get install -y time)" >&2; exit 1; }
 work=$(mktemp -d "${HOSTILE_DIR:-/var/tmp}/kit-hostile-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+export EVAL_RECORD=$work/record
 gib=$((1 << 30))
 
 echo "generating inputs in $work ..." >&2
@@ -53,9 +54,9 @@ printf '%-38s %-70s %7s %8s\n' case verdict "wall s" "RSS MiB"
 # measure NAME LIMIT_MIB COMMAND...: the record's lines, wall time, peak RSS.
 measure() {
   local name=$1 limit=$2; shift 2
-  rm -f /tmp/_eval.score
+  rm -f "$EVAL_RECORD"
   /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1 || true
-  report "$name" "$limit" "$(tr '\n' '|' </tmp/_eval.score 2>/dev/null | cut -c1-70)"
+  report "$name" "$limit" "$(tr '\n' '|' <"$EVAL_RECORD" 2>/dev/null | cut -c1-70)"
 }
 # measure_tool NAME LIMIT_MIB COMMAND...: exit status and first line of
 # standard error, wall time, peak RSS.

@@ -18,6 +18,21 @@ static_assert(std::endian::native == std::endian::little, "a lane's index is rea
 
 namespace bytes {
 
+// The bits of `from` as a `To` of the same size: std::bit_cast where the C++
+// library has it, else a copy, which compilers make the same single move
+// (libc++ before version 14, as emscripten's, lacks std::bit_cast).
+template <typename To, typename From>
+inline To same_bits(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+#if KIT_HAVE_BIT_CAST
+  return std::bit_cast<To>(from);
+#else
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+#endif
+}
+
 // The two blank sets. Token blanks separate the checking library's tokens:
 // space, tab, line feed and carriage return; every other byte, NUL and
 // 0x80..0xFF included, belongs to a token. C spaces are what "%d" passes over
@@ -46,13 +61,13 @@ inline Lanes load_lanes(const unsigned char* p) {
 // it has one (SSE2), else each pair of lanes shifted into one byte.
 #if defined(__SSE2__)
 inline constexpr unsigned bits_per_lane = 1;
-inline std::uint64_t lane_mask(Flags f) { return static_cast<unsigned>(_mm_movemask_epi8(std::bit_cast<__m128i>(f))); }
+inline std::uint64_t lane_mask(Flags f) { return static_cast<unsigned>(_mm_movemask_epi8(same_bits<__m128i>(f))); }
 #else
 inline constexpr unsigned bits_per_lane = 4;
 inline std::uint64_t lane_mask(Flags f) {
   using Pairs = std::uint16_t __attribute__((vector_size(16)));
   using Halves = unsigned char __attribute__((vector_size(8)));
-  return std::bit_cast<std::uint64_t>(__builtin_convertvector(std::bit_cast<Pairs>(f) >> 4, Halves));
+  return same_bits<std::uint64_t>(__builtin_convertvector(same_bits<Pairs>(f) >> 4, Halves));
 }
 #endif
 

@@ -32,11 +32,12 @@ add_custom_target(kit_package_files ALL DEPENDS ${kit_compressed_pages} ${kit_ch
 install(DIRECTORY ${kit_man_dir}/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The documents keep the source tree's layout, so that their links hold:
-# README.md, docs/*.md and the examples that the manual pages cite.
+# README.md, docs/*.md with the pictures they show, and the examples that
+# the manual pages cite.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${kit_changelog}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
-        FILES_MATCHING PATTERN "*.md" PATTERN man EXCLUDE)
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN man EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Static programs are the kit's choice for judge machines; lintian is told so.

@@ -24,6 +24,10 @@ check_symbol_exists(SYS_pidfd_open sys/syscall.h KIT_HAVE_PIDFD_OPEN)
 check_cxx_source_compiles("#include <cstdlib>
 void routine() {}
 int main() { std::at_quick_exit(routine); std::quick_exit(0); }" KIT_HAVE_QUICK_EXIT)
+# std::bit_cast (missing from libc++ before version 14, as emscripten's);
+# without it bytes/byte_scan.h copies the bits.
+check_cxx_source_compiles("#include <bit>
+int main() { return std::bit_cast<int>(1.0f) == 0; }" KIT_HAVE_BIT_CAST)
 # Labels as values (GCC and Clang): what the fast step loop dispatches with.
 check_cxx_source_compiles("int main() { static void* const next[] = {&&done}; goto* next[0]; done: return 0; }"
                           KIT_HAVE_LABELS_AS_VALUES)
@@ -42,7 +46,7 @@ else()
   endif()
 endif()
 
-foreach(finding IN ITEMS MADV_HUGEPAGE POSIX_FADVISE PIPE2 PIDFD_OPEN QUICK_EXIT)
+foreach(finding IN ITEMS MADV_HUGEPAGE POSIX_FADVISE PIPE2 PIDFD_OPEN QUICK_EXIT BIT_CAST)
   if(KIT_HAVE_${finding})
     message(STATUS "Platform: ${finding} used")
   else()
@@ -50,11 +54,16 @@ foreach(finding IN ITEMS MADV_HUGEPAGE POSIX_FADVISE PIPE2 PIDFD_OPEN QUICK_EXIT
   endif()
 endforeach()
 
-# Gives `target` a finding as KIT_HAVE_<finding>, 1 or 0, for the preprocessor.
+# Gives `target` a finding as KIT_HAVE_<finding>, 1 or 0, for the preprocessor;
+# PRIVATE unless a scope follows (PUBLIC for a finding that a header reads).
 function(kit_define_finding target finding)
+  set(scope PRIVATE)
+  if(ARGC GREATER 2)
+    set(scope ${ARGV2})
+  endif()
   if(KIT_HAVE_${finding})
-    target_compile_definitions(${target} PRIVATE KIT_HAVE_${finding}=1)
+    target_compile_definitions(${target} ${scope} KIT_HAVE_${finding}=1)
   else()
-    target_compile_definitions(${target} PRIVATE KIT_HAVE_${finding}=0)
+    target_compile_definitions(${target} ${scope} KIT_HAVE_${finding}=0)
   endif()
 endfunction()

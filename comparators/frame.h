@@ -27,7 +27,9 @@ void open_files(const char* output_path, const char* answer_path, const char* re
 
 // The only way a comparator ends: records the verdict if the record is open,
 // and exits with status 1 for a nonzero score, 0 otherwise. A record that
-// cannot be written whole is left empty, and the status is then 0.
+// cannot be written whole is left empty, and the status is then 0. A null
+// `message` is a check that failed with no verdict: the record is left empty
+// and the status is 0.
 [[noreturn]] void output(const char* message, int score);
 
 [[noreturn]] void output_verdict(RuleVerdict verdict, const char* right_message);

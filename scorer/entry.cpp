@@ -1,5 +1,6 @@
 #include "entry.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,13 +28,21 @@ void close_record() {
 // record cannot be opened the check still runs and ends with the same exit
 // code, its texts going nowhere; the diagnostic descriptor stays taken, so no
 // file opened later can become it. A record that is refused is not written
-// at all: another user's file must never pass for this check's verdict.
+// at all: another user's file must never pass for this check's verdict. Why
+// it was refused goes to the diagnostic stream that the judge gave, kept
+// aside until then, so that a judge who sees exit status 3 also sees why.
 void open_record_as_stderr() {
   attach_null_to_closed_standard_streams(false);
+  const int judges_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   // With 0 and 1 taken, the record's open takes the number 2.
   close(STDERR_FILENO);
-  const OpenedRecord record = open_eval_record(eval_record_path());
-  if (record.refused) _exit(3);
+  OpenedRecord record = open_eval_record(eval_record_path());
+  if (record.refused) {
+    record.why += '\n';
+    if (judges_stderr >= 0) write_eval_record(judges_stderr, record.why.data(), record.why.size());
+    _exit(3);
+  }
+  if (judges_stderr >= 0) close(judges_stderr);
   if (record.fd < 0) {
     std::freopen("/dev/null", "w", stderr);
     return;

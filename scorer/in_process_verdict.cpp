@@ -1,6 +1,8 @@
 // The verdict handler of in-process checks, built on exceptions.
 #include "in_process_check.h"
 
+#include <utility>
+
 namespace {
 
 struct InProcessVerdict {
@@ -15,8 +17,8 @@ std::optional<Verdict> verdict_raised_by(const std::function<void()>& body) {
   set_verdict_handler(throw_verdict);
   try {
     body();
-  } catch (const InProcessVerdict& raised) {
-    return raised.verdict;
+  } catch (InProcessVerdict& raised) {
+    return std::move(raised.verdict);
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 
 #include "byte_scan.h"
 #include "eval_format.h"
+#include "process_limits.h"
 #include "testlib.h"
 #include "testlib_detail.h"
 
@@ -65,6 +66,10 @@ void InStream::attach(int fd, TMode mode, std::string name, char byte255) {
 
 void InStream::open_file(const char* path, TMode mode) {
   const int fd = open_for_reading(path);
+  // Whichever file it hits, a limit of the process is the judge's: never a
+  // file that reads as missing or empty.
+  if (const int error = errno; fd < 0 && is_limit_of_the_process(error))
+    quit(_fail, "Can not open \"" + visible(path) + "\": " + std::strerror(error));
   attach(fd, mode, path, kEndOfInput);
   // Read at once, so that a file that cannot be read at all (a directory)
   // fails the check before it starts. The answer is never read, and so never

@@ -21,7 +21,9 @@ class Token {
 
   std::uint64_t length() const { return length_; }
   // The whole token when it is at most kHeadBytes long, else its first kHeadBytes.
-  std::string_view head() const { return {head_, length_ < kHeadBytes ? length_ : kHeadBytes}; }
+  std::string_view head() const {
+    return {head_, length_ < kHeadBytes ? static_cast<std::size_t>(length_) : kHeadBytes};
+  }
   bool operator==(std::string_view text) const { return length_ == text.size() && head() == text; }
   // The token as messages show it: whole up to 64 bytes, else its first 30
   // bytes, "..." and its last 31; control bytes as visible() shows them.

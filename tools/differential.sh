@@ -265,6 +265,7 @@ adapter_checks() {
     for protocol in testlib "testlib --points-exit-0" cms kattis "kattis --score-scale=10"; do
       package=packages/${protocol// /}/$c
       read -r -a words <<<"$protocol"
+      mkdir -p "$package"
       check -- adapter --install "${words[0]}" "$c" "$package" "${words[@]:1}"
     done
   done

@@ -100,6 +100,21 @@ TEST_P(Judging, ReadsStatusAndRecord) {
 INSTANTIATE_TEST_SUITE_P(Table, Judging, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The one failure with a score line is scorer's refusal of the program text:
+// the test's own fault, which the input format validator reports as scorer
+// wrote it.
+TEST(Judging, AMalformedProgramIsTheTestsFault) {
+  const KitChecker* scorer = find_checker("scorer");
+  ASSERT_NE(scorer, nullptr);
+  const CheckResult malformed = judge_check(*scorer, wait_status_of(3), "FAIL invalid instruction type \"GETC\"\n0\n");
+  EXPECT_EQ(malformed.judgement, Judgement::judge_error);
+  EXPECT_TRUE(malformed.test_data_fault);
+  EXPECT_EQ(message_line(malformed), "FAIL invalid instruction type \"GETC\"");
+  const CheckResult usage = judge_check(*scorer, wait_status_of(3), "FAIL Program must be run with the following\n");
+  EXPECT_EQ(usage.judgement, Judgement::judge_error);
+  EXPECT_FALSE(usage.test_data_fault);
+}
+
 TEST(Checkers, AreTheKitsEightByName) {
   for (const char* name : {"scorer", "lines_text_nowhite", "line_text_nowhite", "lines_text_exact", "line_text_exact",
                            "lines_integers", "line_integers", "one_integer"})

@@ -1,6 +1,6 @@
 // The private directory of a check: made only under a TMPDIR that no other
-// user controls, used and removed through its descriptor, and removed with
-// the check's child ended when a signal ends its owner.
+// user controls, used and removed through its descriptor, and removed when a
+// signal ends its owner.
 #include "private_directory.h"
 
 #include <fcntl.h>
@@ -102,13 +102,11 @@ TEST_F(Private, SwappedForASymlinkNeitherLeadsElsewhereNorRemovesAnythingOutside
   EXPECT_FALSE(exists(moved + "/precious"));
 }
 
-// A child of the test makes a folder with a file, starts a grandchild that
-// waits forever, and waits for `signal`; it reports the folder's path and
-// the grandchild's pid on a pipe.
+// A child of the test makes a folder with a file and waits for a signal;
+// it reports the folder's path on a pipe.
 struct Owner {
   pid_t pid;
   std::string folder;
-  pid_t grandchild;
   int err;  // the owner's standard error
 };
 
@@ -122,12 +120,7 @@ Owner start_owner() {
     end_on_signals(3, "FAIL the check was ended by a signal");
     const PrivateDirectory folder("kit-test");
     close(folder.open_file("record", O_WRONLY | O_CREAT));
-    const pid_t grandchild = fork();
-    if (grandchild == 0) {
-      for (;;) pause();
-    }
-    watch_child(grandchild);
-    const std::string said = folder.path() + "\n" + std::to_string(grandchild) + "\n";
+    const std::string said = folder.path() + "\n";
     if (write(report[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) _exit(1);
     for (;;) pause();
   }
@@ -135,14 +128,13 @@ Owner start_owner() {
   close(err[1]);
   std::string said;
   char chunk[512];
-  for (ssize_t n; said.find('\n', said.find('\n') + 1) == std::string::npos && (n = read(report[0], chunk, sizeof chunk)) > 0;)
+  for (ssize_t n; said.find('\n') == std::string::npos && (n = read(report[0], chunk, sizeof chunk)) > 0;)
     said.append(chunk, static_cast<std::size_t>(n));
   close(report[0]);
-  const std::size_t first = said.find('\n');
-  return {pid, said.substr(0, first), std::atoi(said.substr(first + 1).c_str()), err[0]};
+  return {pid, said.substr(0, said.find('\n')), err[0]};
 }
 
-TEST_F(Private, AnEndingSignalEndsTheChildRemovesTheFolderAndFails) {
+TEST_F(Private, AnEndingSignalRemovesTheFolderAndFails) {
   const TmpDirVariable variable(tmp);
   for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) {
     SCOPED_TRACE(signal);
@@ -154,8 +146,6 @@ TEST_F(Private, AnEndingSignalEndsTheChildRemovesTheFolderAndFails) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_FALSE(exists(owner.folder));
-    // Reaped by its parent, so no process of that number is left.
-    EXPECT_EQ(kill(owner.grandchild, 0), -1);
     char said[256];
     const ssize_t n = read(owner.err, said, sizeof said);
     close(owner.err);

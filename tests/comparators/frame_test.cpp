@@ -135,7 +135,10 @@ TEST_P(UnwritableRecord, SaysSoOnStandardErrorOnly) {
       sandbox.run_with_read_only_tmp({program.path, "/no/input", scratch.path("one"), scratch.path("one")});
 
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "Can not open /tmp/_eval.score!\n");
+  // The stale record there is refused, and the line after says why.
+  EXPECT_EQ(run.err,
+            "Can not open /tmp/_eval.score!\n"
+            "Refused eval record /tmp/_eval.score: it cannot be opened for writing: Read-only file system\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(sandbox.record(), stale_record);
 }

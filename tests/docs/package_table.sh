@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The README's table of prerequisites names, row by row, the packages that
 # the package list gives for building, the test suite, the fuzz targets, the
-# manual pages and the check of the Debian package, each row in the list's
+# manual pages, the check of the Debian package and the playground, each row in the list's
 # order: in a row, the packages in backquotes of its second column.
 #   package_table.sh README PACKAGE_LIST
 set -euo pipefail
 readme=$1 list=$2
-purposes=(build test fuzz manual package)
+purposes=(build test fuzz manual package playground)
 
 mapfile -t rows < <(awk '/^### Prerequisites/ { section = 1; next }
                          section && /^#/ { exit }

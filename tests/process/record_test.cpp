@@ -40,9 +40,16 @@ void PrintTo(const Checker& checker, std::ostream* os) { *os << checker.name; }
 
 bool is_scorer(const Checker& checker) { return checker.path == std::string(SCORER); }
 
-// Standard error when the record at `record_path` is refused.
-std::string refused_err(const Checker& checker, const std::string& record_path) {
+// Standard error when the record at `record_path` cannot be opened: scorer
+// does not react, a comparator names the path.
+std::string unopened_err(const Checker& checker, const std::string& record_path) {
   return is_scorer(checker) ? "" : "Can not open " + record_path + "!\n";
+}
+
+// Standard error when the record at `record_path` is refused for `rule`:
+// one more line, which says why.
+std::string refused_err(const Checker& checker, const std::string& record_path, const std::string& rule) {
+  return unopened_err(checker, record_path) + "Refused eval record " + record_path + ": " + rule + "\n";
 }
 
 std::string checker_name(const testing::TestParamInfo<Checker>& info) { return info.param.name; }
@@ -89,10 +96,10 @@ class Record : public testing::TestWithParam<Checker> {
     EXPECT_EQ(sandbox.record(), "");
   }
 
-  void expect_refused(const ProcessResult& run, const std::string& record_left) const {
+  void expect_refused(const ProcessResult& run, const std::string& record_left, const std::string& rule) const {
     EXPECT_EQ(run.exit_code, checker.failed_status);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
+    EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path(), rule));
     EXPECT_EQ(read_file(sandbox.record_path()), record_left);
   }
 
@@ -120,12 +127,13 @@ TEST_P(Record, CutShortByAFileSizeLimitIsEmptied) {
   // Cut in the score line, where a part of "10" reads as a score of 1.
   for (const std::size_t limit : {whole - 2, std::size_t{0}}) {
     SCOPED_TRACE(limit);
+    unlink(sandbox.record_path().c_str());
     write_file(sandbox.record_path(), stale_record);
     const FileSizeLimit file_size_limit(limit);
     expect_failed_with_empty_record(sandbox.run(scratch.right_check(checker)));
     if (cannot_run_as_nobody(checker.path).empty()) {
       write_file(sandbox.record_path(), stale_record);
-      chmod(sandbox.record_path().c_str(), 0666);
+      chown(sandbox.record_path().c_str(), kNobody, kNobody);
       expect_failed_with_empty_record(sandbox.run(as_nobody(scratch.right_check(checker))));
     }
   }
@@ -149,14 +157,14 @@ TEST_P(Record, InAFullTmpIsEmptied) {
 // ---- A record path that is not this check's to write is refused.
 
 TEST_P(Record, AFifoWithoutReaderIsRefusedAtOnce) {
-  ASSERT_EQ(mkfifo(sandbox.record_path().c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo(sandbox.record_path().c_str(), 0600), 0);
   const ProcessResult run = sandbox.run(scratch.right_check(checker), {}, 10);
   EXPECT_EQ(run.exit_code, checker.failed_status);
-  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
+  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path(), "it is a FIFO without a reader"));
 }
 
 TEST_P(Record, AFifoWithAReaderGetsTheWholeRecord) {
-  ASSERT_EQ(mkfifo(sandbox.record_path().c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo(sandbox.record_path().c_str(), 0600), 0);
   const int reader = open(sandbox.record_path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   const ProcessResult run = sandbox.run(scratch.right_check(checker), {}, 10);
@@ -198,7 +206,8 @@ TEST_P(Record, ASymlinkIsFollowedOnlyWhenItsOwnerIsTrusted) {
       EXPECT_EQ(run.exit_code, checker.right_status);
       EXPECT_EQ(read_file(target), checker.right_record);
     } else {
-      expect_refused(run, "a file of its owner\n");
+      expect_refused(run, "a file of its owner\n",
+                     sandbox.record_path() + " is a symlink of another user (uid " + std::to_string(link.link_owner) + ")");
     }
   }
 }
@@ -207,7 +216,8 @@ TEST_P(Record, OfAnotherUserIsRefusedAndKeepsItsContent) {
   if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
   write_file(sandbox.record_path(), stale_record);
   chmod(sandbox.record_path().c_str(), 0644);
-  expect_refused(sandbox.run(as_nobody(scratch.right_check(checker))), stale_record);
+  expect_refused(sandbox.run(as_nobody(scratch.right_check(checker))), stale_record,
+                 "it cannot be opened for writing: Permission denied");
 }
 
 // Another user plants an empty record of their own before the check, then
@@ -237,7 +247,8 @@ TEST_P(Record, PlantedByAnotherUserIsRefusedSoNoVerdictCanBeForged) {
     planting.insert(planting.begin() + 3, forgery.mode);
     ASSERT_EQ(sandbox.run(as_user(forgery.planter, planting)).exit_code, 0);
     const std::vector<std::string> check = scratch.right_check(checker);
-    expect_refused(sandbox.run(forgery.check_as_nobody ? as_nobody(check) : check), "");
+    expect_refused(sandbox.run(forgery.check_as_nobody ? as_nobody(check) : check), "",
+                   "it is a file of another user (uid " + std::to_string(forgery.planter) + ")");
     ASSERT_EQ(sandbox.run(as_user(forgery.planter, rewrite)).exit_code, 0);
     EXPECT_EQ(sandbox.record(), "ok forged\n10\n");  // the planter's own words, under a refused check
   }
@@ -288,7 +299,7 @@ TEST_P(Record, ReCreatedInARaceIsNeverForged) {
 TEST_P(Record, WithASecondNameIsRefused) {
   const std::string other_name = scratch.dir.write("other name", "a file kept under another name\n");
   ASSERT_EQ(link(other_name.c_str(), sandbox.record_path().c_str()), 0);
-  expect_refused(sandbox.run(scratch.right_check(checker)), "a file kept under another name\n");
+  expect_refused(sandbox.run(scratch.right_check(checker)), "a file kept under another name\n", "it has 2 names");
   EXPECT_EQ(read_file(other_name), "a file kept under another name\n");
 }
 
@@ -300,12 +311,12 @@ TEST_P(Record, InAReadOnlyTmpIsRefusedWhenStale) {
   write_file(sandbox.record_path(), stale_record);
   ProcessResult run = sandbox.run_with_read_only_tmp(scratch.right_check(checker));
   EXPECT_EQ(run.exit_code, checker.failed_status);
-  EXPECT_EQ(run.err, refused_err(checker, kEvalRecord));
+  EXPECT_EQ(run.err, refused_err(checker, kEvalRecord, "it cannot be opened for writing: Read-only file system"));
   EXPECT_EQ(sandbox.record(), stale_record);
   ASSERT_EQ(unlink(sandbox.record_path().c_str()), 0);
   run = sandbox.run_with_read_only_tmp(scratch.right_check(checker));
   EXPECT_EQ(run.exit_code, is_scorer(checker) ? checker.right_status : 0);
-  EXPECT_EQ(run.err, refused_err(checker, kEvalRecord));
+  EXPECT_EQ(run.err, unopened_err(checker, kEvalRecord));
   EXPECT_FALSE(sandbox.record_exists());
 }
 
@@ -318,13 +329,13 @@ TEST_P(Record, ThatCannotBeCreatedKeepsTheOutcome) {
   chmod(tmp.c_str(), 0755);
   ProcessResult run = sandbox.run(as_nobody(scratch.right_check(checker)));
   EXPECT_EQ(run.exit_code, status_without_record);
-  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
+  EXPECT_EQ(run.err, unopened_err(checker, sandbox.record_path()));
   EXPECT_FALSE(sandbox.record_exists());
   chmod(tmp.c_str(), 01777);
   ASSERT_EQ(mkdir(sandbox.record_path().c_str(), 0777), 0);
   run = sandbox.run(scratch.right_check(checker));
   EXPECT_EQ(run.exit_code, status_without_record);
-  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path()));
+  EXPECT_EQ(run.err, unopened_err(checker, sandbox.record_path()));
 }
 
 // ---- The judge chooses the record's path with EVAL_RECORD.
@@ -363,7 +374,7 @@ TEST_P(Record, OnTheDefaultPathNamesIt) {
   if (!CheckerSandbox::is_private()) GTEST_SKIP() << CheckerSandbox::why_shared();
   ASSERT_EQ(mkdir(sandbox.record_path().c_str(), 0755), 0);
   const ProcessResult run = sandbox.run_on_default_path(scratch.right_check(checker));
-  EXPECT_EQ(run.err, refused_err(checker, kEvalRecord));
+  EXPECT_EQ(run.err, unopened_err(checker, kEvalRecord));
 }
 
 TEST_P(Record, MessagesNameThePathInUse) {
@@ -403,6 +414,160 @@ TEST_P(Record, ClosedStandardStreamsChangeNothing) {
     EXPECT_EQ(sandbox.record(), is_scorer(checker) ? "wrong output format File not found: \"/no/output\"\n"
                                                    : "Can not open player's output file!\n0\n");
   }
+}
+
+// ---- Another local user against a judge run as root: no verdict forged,
+// redirected or lost, and a refusal that says why.
+
+// `argv` run by /bin/sh after the shell commands `before`.
+std::vector<std::string> after_shell(const std::string& before, const std::vector<std::string>& argv) {
+  std::vector<std::string> full{"/bin/sh", "-c", before + " && exec \"$@\"", "sh"};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return full;
+}
+
+// A FIFO that nobody plants and reads from: the record must not go into it.
+TEST_P(Record, AFifoOfAnotherUserWithAReaderIsRefused) {
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(sandbox.run(as_nobody({"/bin/sh", "-c", "mkfifo -m 0666 \"$EVAL_RECORD\""})).exit_code, 0);
+  const int reader = open(sandbox.record_path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const ProcessResult run = sandbox.run(scratch.right_check(checker), {}, 10);
+  char received[256];
+  const ssize_t n = read(reader, received, sizeof received);
+  close(reader);
+  EXPECT_EQ(run.exit_code, checker.failed_status);
+  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path(), "it is a FIFO of another user (uid 65534)"));
+  EXPECT_LE(n, 0) << std::string(received, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+// Nobody's directory in the record's place: a refusal, never a silent
+// success without a record.
+TEST_P(Record, ADirectoryOfAnotherUserIsRefused) {
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(sandbox.run(as_nobody({"/bin/sh", "-c", "mkdir \"$EVAL_RECORD\""})).exit_code, 0);
+  const ProcessResult run = sandbox.run(scratch.right_check(checker));
+  EXPECT_EQ(run.exit_code, checker.failed_status);
+  EXPECT_EQ(run.err, refused_err(checker, sandbox.record_path(), "it is a directory of another user (uid 65534)"));
+}
+
+// A judge with umask 000 still makes a record that only it can write.
+TEST_P(Record, IsMadeWithMode0644WhateverTheUmask) {
+  for (const char* umask : {"000", "022", "077"}) {
+    SCOPED_TRACE(umask);
+    unlink(sandbox.record_path().c_str());
+    expect_right(sandbox.run(after_shell(std::string("umask ") + umask, scratch.right_check(checker))));
+    struct stat st;
+    ASSERT_EQ(stat(sandbox.record_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+  }
+  if (!cannot_run_as_nobody(checker.path).empty()) return;
+  const ProcessResult rewrite = sandbox.run(as_nobody({"/bin/sh", "-c", "printf 'ok forged\\n10\\n' >\"$EVAL_RECORD\""}));
+  EXPECT_NE(rewrite.exit_code, 0);
+  EXPECT_EQ(sandbox.record(), checker.right_record);
+}
+
+// Where EVAL_RECORD leads through a directory that nobody controls, every
+// record is refused, whatever nobody planted there, and the file planted
+// survives the check as it was.
+struct ForeignPlace {
+  const char* name;
+  const char* setup;    // run as root by /bin/sh in the test's directory, $1 that directory
+  const char* plant;    // run as nobody, $1 the record's path; empty for nothing planted
+  const char* record;   // the record's path below the test's directory
+  const char* broken;   // the rule, after the test's directory
+};
+
+const ForeignPlace foreign_places[] = {
+    {"DirectoryAnyoneCanWrite", "mkdir -m 0777 open && chmod 0777 open", "", "open/record",
+     "open is writable by group or others and not sticky"},
+    {"DirectoryAnyoneCanWriteWithAPlantedFile", "mkdir open && chmod 0777 open", ": >\"$1\"", "open/record",
+     "open is writable by group or others and not sticky"},
+    {"StickyDirectoryOfAnotherUser", "mkdir sticky && chmod 1777 sticky && chown 65534:65534 sticky", ": >\"$1\"",
+     "sticky/record", "sticky is owned by another user (uid 65534)"},
+    {"SymlinkedDirectoryOfAnotherUser", "mkdir target && ln -s target link && chown -h 65534:65534 link", "",
+     "link/record", "link is a symlink of another user (uid 65534)"},
+    {"PlantedSymlinkToARootFile", "mkdir open && chmod 0777 open && echo root >rootfile",
+     "ln -s \"${1%/open/record}/rootfile\" \"$1\"", "open/record", "open is writable by group or others and not sticky"},
+};
+
+TEST_P(Record, LedThroughAPlaceAnotherUserControlsIsRefused) {
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
+  for (const ForeignPlace& place : foreign_places) {
+    SCOPED_TRACE(place.name);
+    const TempDir base;
+    chmod(base.path("").c_str(), 0755);
+    ASSERT_EQ(run_process({"/bin/sh", "-c", std::string("cd \"$1\" && ") + place.setup, "sh", base.path("")}).exit_code, 0);
+    const std::string record = base.path(place.record);
+    if (place.plant[0] != '\0') {
+      ASSERT_EQ(run_process(as_nobody({"/bin/sh", "-c", place.plant, "sh", record})).exit_code, 0);
+    }
+    const std::string left = read_file(record);
+    const ProcessResult run = run_process(scratch.right_check(checker), {}, 60, {record, {}, false});
+    EXPECT_EQ(run.exit_code, checker.failed_status);
+    EXPECT_EQ(run.err, refused_err(checker, record, base.path(place.broken)));
+    EXPECT_EQ(read_file(record), left);
+    EXPECT_EQ(read_file(base.path("rootfile")), file_exists(base.path("rootfile")) ? "root\n" : "");
+  }
+}
+
+// As the quick start does it in another user's clone: a relative record
+// under a working folder of that user.
+TEST_P(Record, RelativeUnderAWorkingFolderOfAnotherUserIsRefused) {
+  if (const std::string why = cannot_run_as_nobody(checker.path); !why.empty()) GTEST_SKIP() << why;
+  const TempDir base;
+  chmod(base.path("").c_str(), 0755);
+  const std::string clone = base.path("clone");
+  ASSERT_EQ(mkdir(clone.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((clone + "/build").c_str(), 0755), 0);
+  ASSERT_EQ(chown(clone.c_str(), kNobody, kNobody), 0);
+  std::vector<std::string> in_build{"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", clone + "/build"};
+  const std::vector<std::string> check = scratch.right_check(checker);
+  in_build.insert(in_build.end(), check.begin(), check.end());
+  const ProcessResult run = run_process(in_build, {}, 60, {"build/record", {}, false});
+  EXPECT_EQ(run.exit_code, checker.failed_status);
+  EXPECT_EQ(run.err, refused_err(checker, "build/record", clone + " is owned by another user (uid 65534)"));
+  EXPECT_FALSE(file_exists(clone + "/build/build/record"));
+}
+
+// /tmp itself, root's and sticky, stays a place for records.
+TEST_P(Record, DirectlyInTmpIsWritten) {
+  const std::string record = "/tmp/kit-record-test-" + std::to_string(getpid()) + "-" + checker.name;
+  unlink(record.c_str());
+  const ProcessResult run = run_process(scratch.right_check(checker), {}, 60, {record, {}, false});
+  EXPECT_EQ(run.exit_code, checker.right_status);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(read_file(record), checker.right_record);
+  unlink(record.c_str());
+}
+
+// Too few open files for the check: whichever file the limit hits, the
+// check fails as the judge's, and never reads the contestant's output as
+// missing.
+TEST_P(Record, TooFewOpenFilesAreTheJudgesFailure) {
+  if (const std::string why = why_no_open_file_limit(); !why.empty()) GTEST_SKIP() << why;
+  bool limit_reported = false;
+  for (int files = 3; files <= 8; ++files) {
+    SCOPED_TRACE(files);
+    unlink(sandbox.record_path().c_str());
+    const ProcessResult run = sandbox.run(with_open_file_limit(files, scratch.right_check(checker)));
+    if (could_not_load(run)) continue;
+    const std::string record = sandbox.record_exists() ? sandbox.record() : "";
+    EXPECT_EQ(record.find("File not found"), std::string::npos) << record;
+    EXPECT_EQ(record.find("Can not open player's output file!"), std::string::npos) << record;
+    if (run.exit_code == checker.right_status && record == checker.right_record) continue;
+    EXPECT_EQ(run.exit_code, checker.failed_status) << record << run.err;
+    if (is_scorer(checker) && record.rfind("FAIL Can not open \"", 0) == 0) {
+      EXPECT_NE(record.find("\": Too many open files\n"), std::string::npos) << record;
+      limit_reported = true;
+    }
+    if (!is_scorer(checker) && run.err.find(": Too many open files (a limit of the checker's process: no verdict)\n") !=
+                                   std::string::npos) {
+      EXPECT_EQ(record, "");
+      limit_reported = true;
+    }
+  }
+  EXPECT_TRUE(limit_reported);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCheckers, Record, testing::ValuesIn(checkers), checker_name);
@@ -467,7 +632,8 @@ TEST(Records, LockedForLongerAreRefusedByEveryChecker) {
   for (const Checker& checker : checkers) {
     SCOPED_TRACE(checker.name);
     EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".status"), std::to_string(checker.failed_status) + "\n");
-    EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".err"), refused_err(checker, sandbox.record_path()));
+    EXPECT_EQ(read_file(scratch.dir.path(checker.name) + ".err"),
+              refused_err(checker, sandbox.record_path(), "it is still locked by another check after 2 seconds"));
   }
   EXPECT_EQ(read_file(sandbox.record_path()), stale_record);
 }

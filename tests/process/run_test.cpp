@@ -154,6 +154,25 @@ INSTANTIATE_TEST_SUITE_P(Table, RunLostOutput,
                                            LostOutput{"UsageError", ">/dev/full", "", 3, kUsage}),
                          [](const auto& info) { return info.param.name; });
 
+// A program file that the limit on open files keeps closed is the judge's
+// failure, never a missing program that faults as the contestant's.
+TEST(Run, TooFewOpenFilesForTheProgramFileAreAFailure) {
+  if (const std::string why = why_no_open_file_limit(); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  const std::string program = dir.write("prog.txt", "putc @ 65" + kHalt);
+  bool limit_reported = false;
+  for (int files = 3; files <= 6; ++files) {
+    SCOPED_TRACE(files);
+    const ProcessResult r = run_process(with_open_file_limit(files, {RUN, program}));
+    if (could_not_load(r) || (r.exit_code == 0 && r.out == "A")) continue;
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "FAIL Can not open \"" + program + "\": Too many open files\n");
+    limit_reported = true;
+  }
+  EXPECT_TRUE(limit_reported);
+}
+
 // The other standard streams closed: input reads as empty, the verdict line
 // goes nowhere, and nothing else changes.
 TEST(Run, ClosedInputAndErrorStreamsChangeNothing) {

@@ -50,7 +50,11 @@ std::vector<std::string> with_memory_limit(unsigned mebibytes, const std::vector
 #else
   const std::string amount = std::to_string(mebibytes);
 #if defined(__SANITIZE_ADDRESS__)
-  const std::string limit = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=" + amount + "\" ";
+  // The sanitizer holds freed memory back for a while, up to 256 MiB, to
+  // catch a use after free: a program that allocates and frees in a loop
+  // would pass any limit in memory the program itself no longer holds.
+  const std::string limit =
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4:hard_rss_limit_mb=" + amount + "\" ";
 #else
   const std::string limit = "ulimit -v " + std::to_string(mebibytes * 1024) + " && ";
 #endif
@@ -58,6 +62,26 @@ std::vector<std::string> with_memory_limit(unsigned mebibytes, const std::vector
   full.insert(full.end(), argv.begin(), argv.end());
   return full;
 #endif
+}
+
+std::vector<std::string> with_open_file_limit(int files, const std::vector<std::string>& argv) {
+  std::vector<std::string> full{"/bin/sh", "-c", "ulimit -n " + std::to_string(files) + " && exec \"$@\"", "sh"};
+  full.insert(full.end(), argv.begin(), argv.end());
+  return full;
+}
+
+std::string why_no_open_file_limit() {
+#if defined(KIT_TESTS_UNDER_EMULATOR)
+  return "under an emulator a limit on open files meets the emulator's own first";
+#elif defined(__SANITIZE_ADDRESS__)
+  return "under the sanitizers a limit on open files meets their runtime's own first";
+#else
+  return {};
+#endif
+}
+
+bool could_not_load(const ProcessResult& run) {
+  return run.exit_code == 127 && run.err.find("error while loading shared libraries") != std::string::npos;
 }
 
 FileSizeLimit::FileSizeLimit(unsigned long bytes) {

@@ -7,15 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "process.h"
+
 // `argv` run by /bin/sh with the shell's `redirections`, such as "2>&-".
 std::vector<std::string> with_redirections(const std::string& redirections, const std::vector<std::string>& argv);
 
 // `argv` run by /bin/sh with at most `mebibytes` of address space, so that a
 // program whose memory grows without bound fails at once rather than taking
 // the machine's. A sanitized build reserves terabytes of shadow memory: there
-// the limit is the sanitizer's own on the resident set. Under an emulator
+// the limit is the sanitizer's own on the resident set, with the freed
+// memory it holds back kept small. Under an emulator
 // (a cross build's tests) there is no limit.
 std::vector<std::string> with_memory_limit(unsigned mebibytes, const std::vector<std::string>& argv);
+
+// `argv` run by /bin/sh with at most `files` open files. Under the
+// sanitizers' runtime or an emulator such a limit meets their own files
+// first (a sanitizer probes memory through a pipe): why_no_open_file_limit()
+// then says so, and is empty where the limit reaches the program itself. A
+// program linked dynamically may not start at all under a low limit:
+// could_not_load() tells such a run.
+std::vector<std::string> with_open_file_limit(int files, const std::vector<std::string>& argv);
+std::string why_no_open_file_limit();
+bool could_not_load(const ProcessResult& run);
 
 // While it lives, children get RLIMIT_FSIZE `bytes` with SIGXFSZ ignored, so
 // that a write past it fails instead of killing the writer.
