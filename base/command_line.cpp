@@ -41,7 +41,8 @@ class Reader {
     const std::size_t equals = word.find('=');
     const std::string_view name = word.substr(0, equals);
     if (name == kHelp.name || name == kVersion.name) {
-      if (equals != std::string_view::npos) return fail(std::string("--") + std::string(name) + " takes no value");
+      // Appended in place: g++ 12 takes std::string("--") + ... for an overlapping copy (-Wrestrict).
+      if (equals != std::string_view::npos) return fail(std::string("--").append(name).append(" takes no value"));
       arguments_.request = name == kHelp.name ? Request::help : Request::version;
       return;
     }

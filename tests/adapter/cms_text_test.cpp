@@ -150,11 +150,13 @@ TEST_F(CmsChecker, TakesEveryMessageOfAFileName) {
 TEST_F(CmsChecker, TakesEveryMessageOfATokenOfTheProgram) {
   const std::string output = dir_->write("right.out", read_file(std::string(EXAMPLES) + "/squares/right.out"));
   for (int byte = 0; byte < 256; ++byte) {
-    const std::string program = dir_->write("bad.txt", "ge" + byte_text(byte) + "ti $1\nhalt\n");
-    const ProcessResult result = check(program, output);
-    EXPECT_NE(result.exit_code, 0) << byte;
-    EXPECT_EQ(result.out, "") << byte;
-    EXPECT_EQ(cms_refusal(result.err), "") << byte << ": " << result.err;
+    // A mnemonic, then an operand, that holds the byte.
+    for (const std::string& text : {"ge" + byte_text(byte) + "ti $1\nhalt\n", "geti $x" + byte_text(byte) + "1\nhalt\n"}) {
+      const ProcessResult result = check(dir_->write("bad.txt", text), output);
+      EXPECT_NE(result.exit_code, 0) << byte;
+      EXPECT_EQ(result.out, "") << byte;
+      EXPECT_EQ(cms_refusal(result.err), "") << byte << ": " << result.err;
+    }
   }
 }
 

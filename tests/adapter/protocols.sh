@@ -312,28 +312,34 @@ for protocol in testlib cms kattis; do
 done
 
 # Too few open files are the judge's limit: under every limit a check gives
-# its true verdict or a judge error, never another verdict.
-cd "$squares" || exit 2
-testlib_scorer=$(installed testlib scorer) testlib_comparator=$(installed testlib lines_integers)
-kattis_scorer=$(installed kattis-scoring scorer) cms_comparator=$(installed cms lines_integers)
-# Each under its limit in a subshell whose streams are open before the limit.
-for ((files = 3; files <= 32; files++)); do
-  got=$( (ulimit -n "$files" && exec "$testlib_scorer" program.txt partly-wrong.out answer.txt) 2>/dev/null; echo $?)
-  [[ $got == 7 || $got == 3 ]] || fail "testlib, scorer under ulimit -n $files: exit $got"
-  got=$( (ulimit -n "$files" && exec "$testlib_comparator" "$sums/input.txt" "$sums/right.out" "$sums/answer.txt") \
-    2>/dev/null; echo $?)
-  [[ $got == 0 || $got == 3 ]] || fail "testlib, lines_integers under ulimit -n $files: exit $got"
-  rm -rf "$work/feedback" && mkdir "$work/feedback"
-  (ulimit -n "$files" && exec "$kattis_scorer" program.txt answer.txt "$work/feedback/") <partly-wrong.out >/dev/null 2>&1
-  got="$? $(cat "$work/feedback/score.txt" 2>/dev/null)"
-  [[ $got == "42 0.8" || $got == "1 " ]] || fail "Kattis, scorer under ulimit -n $files: '$got'"
-  got=$( (ulimit -n "$files" && exec "$cms_comparator" "$sums/input.txt" "$sums/answer.txt" "$sums/wrong.out") \
-    2>/dev/null; echo " $?")
-  [[ $got == $'0.0\n 0' || ($got == " "* && $got != " 0") ]] || fail "CMS, lines_integers under ulimit -n $files: '$got'"
-done
-got=$( (ulimit -n 64 && exec "$testlib_scorer" program.txt partly-wrong.out answer.txt) 2>/dev/null; echo $?)
-same "testlib, scorer with enough open files" "$got" 7
-cd "$work" || exit 2
+# its true verdict or a judge error, never another verdict. Only for a
+# statically linked adapter: under a low limit a dynamic loader, or a
+# sanitizer's runtime, fails before the adapter runs.
+if readelf -l "$adapter" 2>/dev/null | grep -q 'program interpreter'; then
+  echo "SKIP (a part): the adapter is linked dynamically; the limits on open files are those of the static build"
+else
+  cd "$squares" || exit 2
+  testlib_scorer=$(installed testlib scorer) testlib_comparator=$(installed testlib lines_integers)
+  kattis_scorer=$(installed kattis-scoring scorer) cms_comparator=$(installed cms lines_integers)
+  # Each under its limit in a subshell whose streams are open before the limit.
+  for ((files = 3; files <= 32; files++)); do
+    got=$( (ulimit -n "$files" && exec "$testlib_scorer" program.txt partly-wrong.out answer.txt) 2>/dev/null; echo $?)
+    [[ $got == 7 || $got == 3 ]] || fail "testlib, scorer under ulimit -n $files: exit $got"
+    got=$( (ulimit -n "$files" && exec "$testlib_comparator" "$sums/input.txt" "$sums/right.out" "$sums/answer.txt") \
+      2>/dev/null; echo $?)
+    [[ $got == 0 || $got == 3 ]] || fail "testlib, lines_integers under ulimit -n $files: exit $got"
+    rm -rf "$work/feedback" && mkdir "$work/feedback"
+    (ulimit -n "$files" && exec "$kattis_scorer" program.txt answer.txt "$work/feedback/") <partly-wrong.out >/dev/null 2>&1
+    got="$? $(cat "$work/feedback/score.txt" 2>/dev/null)"
+    [[ $got == "42 0.8" || $got == "1 " ]] || fail "Kattis, scorer under ulimit -n $files: '$got'"
+    got=$( (ulimit -n "$files" && exec "$cms_comparator" "$sums/input.txt" "$sums/answer.txt" "$sums/wrong.out") \
+      2>/dev/null; echo " $?")
+    [[ $got == $'0.0\n 0' || ($got == " "* && $got != " 0") ]] || fail "CMS, lines_integers under ulimit -n $files: '$got'"
+  done
+  got=$( (ulimit -n 64 && exec "$testlib_scorer" program.txt partly-wrong.out answer.txt) 2>/dev/null; echo $?)
+  same "testlib, scorer with enough open files" "$got" 7
+  cd "$work" || exit 2
+fi
 
 # problem.yaml's validation against the mode: a warning, and the install goes on.
 for install in "custom score:" "custom:--scoring" "custom: --score-scale=1" "default:" "custom score:--scoring"; do
