@@ -207,7 +207,7 @@ class TaskSearch {
   bool gives_full_marks(const Referee& referee, const RightOutput& right) {
     std::vector<Judged> judged;
     std::string error;
-    if (!judge_in_workers(referee, {&right.content}, 1, scratch_, judged, error)) return cannot(error);
+    if (!judge_in_workers(referee, {&right.content}, 1, judged, error)) return cannot(error);
     if (judged[0].judgement == Judgement::full_marks) return true;
     return cannot(referee.name + ", judged in this process, does not give " + right.output + " full marks");
   }
@@ -243,8 +243,8 @@ class TaskSearch {
     for (const Mutant& m : batch) outputs.push_back(&m.bytes);
     std::vector<Judged> by_checker, by_reference;
     std::string error;
-    if (!judge_in_workers(checker_, outputs, settings_.jobs, scratch_, by_checker, error) ||
-        (has_reference() && !judge_in_workers(reference_, outputs, settings_.jobs, scratch_, by_reference, error)))
+    if (!judge_in_workers(checker_, outputs, settings_.jobs, by_checker, error) ||
+        (has_reference() && !judge_in_workers(reference_, outputs, settings_.jobs, by_reference, error)))
       return cannot(error);
     for (std::size_t i = 0; i < batch.size(); ++i) {
       const Found found{folder_.name, right.output, batch[i], hashes[i], one_line_diff(right.content, batch[i].bytes)};
