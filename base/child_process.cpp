@@ -5,6 +5,9 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
+#if KIT_HAVE_PIDFD_OPEN
+#include <sys/syscall.h>
+#endif
 #include <time.h>
 #include <unistd.h>
 
@@ -85,6 +88,7 @@ struct Prepared {
   const ChildOptions& options;
   const std::function<int()>* body;  // nullptr for a program
   sigset_t caller_mask;
+  pid_t group_to_join = 0;  // with ChildGroup::own: a sibling's group; 0 to lead one
   // Of ChildOptions::kept_descriptors, in order; and the bound of the
   // descriptors' numbers, for closing the others without close_range.
   std::vector<int> kept = {};
@@ -163,7 +167,7 @@ void close_unkept(const Prepared& p, int status_fd, const int (&also)[3]) {
 [[noreturn]] void become_child(const Prepared& p, const Pipes& pipes) {
   const int status = pipes.status[1];
   const ChildOptions& o = p.options;
-  if (o.group == ChildGroup::own && ::setpgid(0, 0) != 0) give_up(status, kChildSetUpFailed, "setpgid");
+  if (o.group == ChildGroup::own && ::setpgid(0, p.group_to_join) != 0) give_up(status, kChildSetUpFailed, "setpgid");
   ::pthread_sigmask(SIG_SETMASK, &p.caller_mask, nullptr);
   if (o.set_up != nullptr)
     if (const char* step = o.set_up(o.set_up_context)) give_up(status, kChildSetUpFailed, step);
@@ -271,10 +275,10 @@ bool has_ended(pid_t pid, bool block) {
   return info.si_pid != 0;
 }
 
-// A child that closed its pipes may still run: until the deadline, looks
-// at it in steps that grow from 1 to 64 ms. False when the deadline came
-// first.
-bool ended_by(pid_t pid, const timespec& deadline) {
+// A child that closed its pipes may still run (or has closed them a moment
+// before it ends): until the deadline, looks at it in steps that grow from
+// 1 to 64 ms. False when the deadline came first.
+bool ended_by_looking(pid_t pid, const timespec& deadline) {
   for (long step_ms = 1; !has_ended(pid, false); step_ms = step_ms < 64 ? step_ms * 2 : step_ms) {
     const int left_ms = milliseconds_until(deadline);
     if (left_ms == 0) return false;
@@ -284,6 +288,27 @@ bool ended_by(pid_t pid, const timespec& deadline) {
   }
   return true;
 }
+
+#if KIT_HAVE_PIDFD_OPEN
+// The same wait on a descriptor of the child, which poll wakes on at the
+// moment it ends; looks at it in steps where the kernel gives no such
+// descriptor. The child is not reaped yet, so its pid is its own.
+bool ended_by(pid_t pid, const timespec& deadline) {
+  const int child = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (child < 0) return ended_by_looking(pid, deadline);
+  for (;;) {
+    const int left_ms = milliseconds_until(deadline);
+    pollfd fd{child, POLLIN, 0};
+    const int ready = left_ms > 0 ? ::poll(&fd, 1, left_ms) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    ::close(child);
+    if (ready < 0) return ended_by_looking(pid, deadline);
+    return ready > 0 || has_ended(pid, false);
+  }
+}
+#else
+bool ended_by(pid_t pid, const timespec& deadline) { return ended_by_looking(pid, deadline); }
+#endif
 
 // Waits until the child has ended, then forgets it in the watch while its
 // pid is still its own, then reaps it.
@@ -402,8 +427,11 @@ struct Sibling {
   ChildResult result;
 };
 
-// Starts a sibling; false, with its result's failure said, when it cannot be.
-bool start_sibling(Sibling& s) {
+// Starts a sibling, in the group of `leader` (0: it leads the group) when the
+// siblings have a group of their own; false, with its result's failure said,
+// when it cannot be.
+bool start_sibling(Sibling& s, pid_t leader) {
+  s.prepared.group_to_join = leader;
   if (!s.pipes.make()) {
     s.result.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
     return false;
@@ -414,7 +442,7 @@ bool start_sibling(Sibling& s) {
     return false;
   }
   if (s.pid == 0) become_child(s.prepared, s.pipes);
-  if (s.prepared.options.group == ChildGroup::own) ::setpgid(s.pid, s.pid);
+  if (s.prepared.options.group == ChildGroup::own) ::setpgid(s.pid, leader == 0 ? s.pid : leader);
   for (int* end : {&s.pipes.in[0], &s.pipes.in[1], &s.pipes.out[1], &s.pipes.err[1], &s.pipes.status[1]})
     close_fd(*end);
   return true;
@@ -441,6 +469,19 @@ bool pump_siblings(std::vector<Sibling>& siblings, const ChildOptions& o, const 
   }
 }
 
+// Waits for a sibling's end (killing its group, or it alone, when the
+// deadline passes first; `in_time` says whether it has yet), then reaps it.
+void reap_sibling(Sibling& s, const ChildOptions& o, pid_t leader, const timespec& deadline, bool& in_time,
+                  ChildWatch* watch) {
+  in_time = in_time && (o.timeout_ms == 0 || ended_by(s.pid, deadline));
+  if (!in_time) {
+    s.result.timed_out = true;
+    ::kill(o.group == ChildGroup::own ? -leader : s.pid, SIGKILL);
+  }
+  s.result.wait_status = reap(s.pid, watch);
+  judge_start(read_status(s.pipes.status[0]), s.prepared, s.result);
+}
+
 }  // namespace
 
 std::vector<ChildResult> run_functions(const std::vector<std::function<int()>>& bodies, const ChildOptions& options) {
@@ -453,24 +494,26 @@ std::vector<ChildResult> run_functions(const std::vector<std::function<int()>>& 
   for (const std::function<int()>& body : bodies) siblings.push_back({Prepared{{}, {}, each, &body, {}}, {}, -1, {}});
   const HeldBackSigpipe held;
   std::fflush(nullptr);
+  pid_t leader = 0;
   for (Sibling& s : siblings) {
     s.prepared.caller_mask = held.caller_mask;
     prepare_kept(s.prepared);
-    if (!start_sibling(s)) break;
+    if (!start_sibling(s, leader)) break;
+    if (each.group == ChildGroup::own && leader == 0) {
+      leader = s.pid;
+      ChildWatchAccess::name(options.watch, -leader);
+    }
   }
   const timespec deadline = deadline_after(each.timeout_ms);
   bool in_time = pump_siblings(siblings, each, deadline);
+  // The group's leader is reaped last, so that its group, which the watch
+  // and the timeout kill, is never one whose id was given again.
+  for (std::size_t i = 1; i < siblings.size(); ++i)
+    if (siblings[i].pid > 0) reap_sibling(siblings[i], each, leader, deadline, in_time, nullptr);
+  if (!siblings.empty() && siblings[0].pid > 0)
+    reap_sibling(siblings[0], each, leader, deadline, in_time, each.group == ChildGroup::own ? options.watch : nullptr);
   std::vector<ChildResult> results;
   for (Sibling& s : siblings) {
-    if (s.pid > 0) {
-      in_time = in_time && (each.timeout_ms == 0 || ended_by(s.pid, deadline));
-      if (!in_time) {
-        s.result.timed_out = true;
-        ::kill(each.group == ChildGroup::own ? -s.pid : s.pid, SIGKILL);
-      }
-      s.result.wait_status = reap(s.pid, nullptr);
-      judge_start(read_status(s.pipes.status[0]), s.prepared, s.result);
-    }
     s.pipes.close_all();
     results.push_back(std::move(s.result));
   }

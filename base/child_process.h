@@ -128,7 +128,10 @@ ChildResult run_function(const std::function<int()>& body, const ChildOptions& o
 // together: for work shared among processes by one thread, where a thread
 // per run_function would fork from a threaded caller. The results are in the
 // bodies' order. The options hold for every child, but for `input` and
-// `input_file` (each child's standard input is empty) and `watch` (unused);
-// the timeout kills the children still running when it comes.
+// `input_file` (each child's standard input is empty). With ChildGroup::own
+// the children share one group, which `watch` names (ChildWatch::pid gives
+// its leader) and ChildWatch::end and the timeout kill whole; with the
+// caller's group `watch` is unused, and the timeout kills the children still
+// running when it comes.
 std::vector<ChildResult> run_functions(const std::vector<std::function<int()>>& bodies,
                                        const ChildOptions& options = {});

@@ -16,6 +16,7 @@ void ByteSource::reset(int fd_to_read) {
 
 void ByteSource::reset_to_memory(const unsigned char* bytes, std::size_t size) {
   reset(-1);
+  at_end = false;  // not before a read runs into the end, as with a file
   next = bytes;
   stop = bytes + size;
   stop_offset = static_cast<off_t>(size);
@@ -23,6 +24,10 @@ void ByteSource::reset_to_memory(const unsigned char* bytes, std::size_t size) {
 
 bool ByteSource::refill() {
   if (at_end) return false;
+  if (fd < 0) {  // the bytes in memory are all taken
+    at_end = true;
+    return false;
+  }
   if (!buffer) buffer.reset(new unsigned char[capacity]);
   ssize_t count;
   do count = read(fd, buffer.get(), capacity);

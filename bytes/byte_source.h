@@ -21,7 +21,8 @@ struct ByteSource {
   void reset(int fd);
 
   // Reads the `size` bytes at `bytes`, which outlive the reading, as the
-  // whole file: no descriptor, nothing to refill.
+  // whole file: no descriptor, nothing to refill; the end is met, as a
+  // file's is, by the first refill once every byte is taken.
   void reset_to_memory(const unsigned char* bytes, std::size_t size);
 
   // Refills the buffer once every buffered byte is taken. Returns false when
@@ -36,6 +37,8 @@ struct ByteSource {
   off_t offset() const { return stop_offset - static_cast<off_t>(available()); }
 
   int fd = -1;
+  // A refill ran into the end of the file (or a read failed): what feof
+  // would say. Set at once only for a source of no descriptor and no bytes.
   bool at_end = true;
   bool failed = false;
   int error = 0;  // errno of the failed read

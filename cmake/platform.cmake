@@ -18,6 +18,10 @@ check_symbol_exists(pipe2 unistd.h KIT_HAVE_PIPE2)
 # it a child closes the descriptors it must not keep one by one.
 check_symbol_exists(close_range unistd.h KIT_HAVE_CLOSE_RANGE)
 unset(CMAKE_REQUIRED_DEFINITIONS)
+# A descriptor that becomes readable when a child ends (Linux 5.3): a child
+# with a timeout is waited for without polling its state. Without it, or
+# where the kernel refuses the call, the state is looked at in growing steps.
+check_symbol_exists(SYS_pidfd_open sys/syscall.h KIT_HAVE_PIDFD_OPEN)
 # std::quick_exit and std::at_quick_exit (missing from some C libraries, such
 # as older macOS ones); without them base/quick_exit.cpp keeps the routines.
 check_cxx_source_compiles("#include <cstdlib>
@@ -45,7 +49,7 @@ else()
   endif()
 endif()
 
-foreach(finding IN ITEMS MADV_HUGEPAGE POSIX_FADVISE PIPE2 CLOSE_RANGE QUICK_EXIT BIT_CAST)
+foreach(finding IN ITEMS MADV_HUGEPAGE POSIX_FADVISE PIPE2 PIDFD_OPEN CLOSE_RANGE QUICK_EXIT BIT_CAST)
   if(KIT_HAVE_${finding})
     message(STATUS "Platform: ${finding} used")
   else()

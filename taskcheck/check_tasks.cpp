@@ -59,8 +59,6 @@ bool keepable(const std::string& content) {
   return content.empty() || (content.back() == '\n' && (content.size() < 2 || content[content.size() - 2] != '\n'));
 }
 
-constexpr FileCap kTaskFileCap{std::size_t{16} << 20, "the most an expected.txt may be"};
-
 // A fault of expected.txt at a line of it, as "expected.txt:7: message".
 std::string at_line(std::size_t line, const std::string& message) {
   return std::string(kTaskFile) + ":" + std::to_string(line + 1) + ": " + message;

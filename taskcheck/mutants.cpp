@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "escaped_text.h"
+#include "shown_bytes.h"
 
 namespace taskcheck {
 
@@ -342,7 +342,7 @@ std::string one_line_diff(const std::string& from, const std::string& to) {
   std::size_t tail = 0;
   while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
   auto side = [&](const std::vector<std::string>& lines) {
-    std::string text = escaped(joined({lines.begin() + head, lines.end() - tail}));
+    std::string text = one_line_escaped(joined({lines.begin() + head, lines.end() - tail}));
     if (text.size() > kShownBytes) text = text.substr(0, kShownBytes) + "...";
     return "\"" + text + "\"";
   };

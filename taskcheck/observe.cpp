@@ -17,6 +17,7 @@
 #include "private_directory.h"
 #include "shown_bytes.h"
 #include "stop_signals.h"
+#include "task_folders.h"
 
 extern char** environ;
 
@@ -28,14 +29,6 @@ constexpr const char* kRecordVariable = "EVAL_RECORD=";
 // Far more than any record, report or output of a check that the kit's
 // programs write; a check that leaves more fails instead of filling memory.
 constexpr FileCap kLeftCap{std::size_t{64} << 20, "the most a check may leave"};
-
-bool ends_with(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-std::string in_folder(const std::string& folder, const std::string& path) {
-  return path.empty() || path[0] == '/' ? path : folder + "/" + path;
-}
 
 // The environment of the check: this one's, with the record moved.
 std::vector<std::string> environment_with_record(const std::string& record) {
@@ -198,7 +191,7 @@ bool prepare(const Block& block, CheckKind kind, const std::string& folder, cons
   options.group = ChildGroup::own;
   options.set_up = unblock_stop_signals;
   options.timeout_ms = static_cast<int>(timeout_seconds * 1000);
-  if (kind != CheckKind::trace && argv.size() > 1 && ends_with(argv[1], ".asm")) {
+  if (kind != CheckKind::trace && argv.size() > 1 && argv[1].ends_with(".asm")) {
     const std::string text = scratch.file("program-" + tag + ".txt");
     if (!assemble_into(in_folder(folder, argv[1]), text, problem)) return false;
     argv[1] = text;

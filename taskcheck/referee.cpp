@@ -9,7 +9,7 @@
 #include "child_process.h"
 #include "eval_format.h"
 #include "in_process_check.h"
-#include "scratch_output.h"
+#include "stop_signals.h"
 
 namespace taskcheck {
 
@@ -42,17 +42,15 @@ void rewind(Reader& reader, int fd) {
 // A worker's whole life: its share of the outputs, every `step`-th from
 // `first`, then its exit status.
 int judge_share(const Referee& referee, const std::vector<const std::string*>& outputs, std::size_t first,
-                std::size_t step, const std::string& scratch_file) {
+                std::size_t step) {
   if (referee.program.empty()) {
-    // The comparator's rule reads both files as its program would.
-    ScratchOutput output;
-    std::string unused;
+    // The comparator's rule reads the answer file as its program would, and
+    // each output from memory as the same bytes in a file.
     const int answer = open_for_reading(referee.answer.c_str());
-    if (answer < 0 || !output.open(scratch_file, unused)) return 1;
+    if (answer < 0) return 1;
     Reader out, ans;
     for (std::size_t i = first; i < outputs.size(); i += step) {
-      if (!output.put(*outputs[i])) return 1;
-      rewind(out, output.fd());
+      out.reset_to_memory(reinterpret_cast<const unsigned char*>(outputs[i]->data()), outputs[i]->size());
       rewind(ans, answer);
       put({referee.rule(out, ans) == RuleVerdict::right ? Judgement::full_marks : Judgement::rejected, {}});
     }
@@ -96,17 +94,27 @@ std::string comparator_names() {
 }
 
 bool judge_in_workers(const Referee& referee, const std::vector<const std::string*>& outputs, int jobs,
-                      const PrivateDirectory& scratch, std::vector<Judged>& judged, std::string& error) {
+                      std::vector<Judged>& judged, std::string& error) {
   const std::size_t n = outputs.size();
   const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(jobs), std::max<std::size_t>(n, 1));
   std::vector<std::function<int()>> shares;
   for (std::size_t w = 0; w < workers; ++w)
-    shares.emplace_back([&, w, file = scratch.file("output-" + std::to_string(w))] {
-      return judge_share(referee, outputs, w, workers, file);
-    });
+    shares.emplace_back([&, w] { return judge_share(referee, outputs, w, workers); });
   // The workers are forked children, each with the machine's process-wide
-  // tables of its own.
-  const std::vector<ChildResult> ends = run_functions(shares);
+  // tables of its own, in a group of their own that a stop ends as it ends
+  // a check.
+  ChildOptions options;
+  options.group = ChildGroup::own;
+  options.set_up = unblock_stop_signals;
+  ChildWatch watch;
+  options.watch = &watch;
+  std::vector<ChildResult> ends;
+  {
+    const WatchedCheck watched(watch);
+    wait_if_stopping();
+    ends = run_functions(shares, options);
+  }
+  wait_if_stopping();
   judged.assign(n, {});
   for (std::size_t w = 0; w < workers; ++w) {
     const ChildResult& end = ends[w];

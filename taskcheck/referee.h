@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "frame.h"
-#include "private_directory.h"
 
 namespace taskcheck {
 
@@ -37,10 +36,9 @@ struct Judged {
 // Judges each output with `referee` in `jobs` worker processes, each taking
 // every `jobs`-th output from its own first one and writing a line of
 // judgement for each on its standard output; each line goes back to its
-// output's place, so the judgements cannot depend on `jobs`. A rule's worker
-// puts each output in its file of `scratch` for the rule's readers. False
-// with `error` when a worker could not judge its share.
+// output's place, so the judgements cannot depend on `jobs`. False with
+// `error` when a worker could not judge its share.
 bool judge_in_workers(const Referee& referee, const std::vector<const std::string*>& outputs, int jobs,
-                      const PrivateDirectory& scratch, std::vector<Judged>& judged, std::string& error);
+                      std::vector<Judged>& judged, std::string& error);
 
 }  // namespace taskcheck

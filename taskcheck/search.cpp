@@ -27,8 +27,6 @@ constexpr int kFoundStatus = 1;
 constexpr int kCannotSearch = 2;
 constexpr std::size_t kFirstFew = 5;                       // holes and too strict ones shown of each
 constexpr std::size_t kBatchBytes = std::size_t{1} << 24;  // a batch's mutants hold this many bytes at most
-// The most a right output or survivors.txt may be: as a source may.
-constexpr FileCap kTaskFileCap = kSetterFileCap;
 
 struct RightOutput {
   std::string program;  // the checker that judges its mutants
@@ -38,10 +36,6 @@ struct RightOutput {
 
 bool is_task_checker(const std::string& program) { return program == "program.txt" || program == "program.asm"; }
 
-// An output is a right answer by its name: the setter's word, not what a
-// checker happens to give it.
-bool is_named_right(const std::string& path) { return path.compare(path.find_last_of('/') + 1, 5, "right") == 0; }
-
 // The right outputs that scorer checks of the task's checker name, each once;
 // blocks of other programs (drafts) show what those do, and are no word on
 // what is right.
@@ -50,7 +44,7 @@ std::vector<RightOutput> right_outputs(const TaskFile& file, const std::string& 
   std::set<std::string> seen;
   for (const Block& block : file.blocks)
     if (block.words.size() >= 4 && block.words[0] == "scorer" && is_task_checker(block.words[1]) &&
-        is_named_right(block.words[2]) && seen.insert(block.words[2]).second)
+        is_right_answer(block.words[2]) && seen.insert(block.words[2]).second)
       found.push_back({checker.empty() ? block.words[1] : checker, block.words[2], {}});
   return found;
 }
@@ -66,10 +60,6 @@ std::set<std::string> accepted_hashes(const std::string& text) {
     if (words >> hash && hash[0] != '#') hashes.insert(hash);
   }
   return hashes;
-}
-
-std::string in_folder(const std::string& folder, const std::string& path) {
-  return path[0] == '/' ? path : folder + "/" + path;
 }
 
 bool exists(const std::string& path) {
@@ -91,7 +81,7 @@ bool program_referee(const std::string& folder, const std::string& program, cons
   referee.name = program;
   referee.program = in_folder(folder, program);
   if (!exists(referee.program)) return error = program + " does not exist", false;
-  if (program.size() < 4 || program.compare(program.size() - 4, 4, ".asm") != 0) return true;
+  if (!program.ends_with(".asm")) return true;
   AssembledFile assembled;
   if (!assemble_file(referee.program, false, assembled, error)) return false;
   if (!assembled.result.ok) return error = program + " does not assemble", false;
@@ -217,7 +207,7 @@ class TaskSearch {
   bool gives_full_marks(const Referee& referee, const RightOutput& right) {
     std::vector<Judged> judged;
     std::string error;
-    if (!judge_in_workers(referee, {&right.content}, 1, scratch_, judged, error)) return cannot(error);
+    if (!judge_in_workers(referee, {&right.content}, 1, judged, error)) return cannot(error);
     if (judged[0].judgement == Judgement::full_marks) return true;
     return cannot(referee.name + ", judged in this process, does not give " + right.output + " full marks");
   }
@@ -253,8 +243,8 @@ class TaskSearch {
     for (const Mutant& m : batch) outputs.push_back(&m.bytes);
     std::vector<Judged> by_checker, by_reference;
     std::string error;
-    if (!judge_in_workers(checker_, outputs, settings_.jobs, scratch_, by_checker, error) ||
-        (has_reference() && !judge_in_workers(reference_, outputs, settings_.jobs, scratch_, by_reference, error)))
+    if (!judge_in_workers(checker_, outputs, settings_.jobs, by_checker, error) ||
+        (has_reference() && !judge_in_workers(reference_, outputs, settings_.jobs, by_reference, error)))
       return cannot(error);
     for (std::size_t i = 0; i < batch.size(); ++i) {
       const Found found{folder_.name, right.output, batch[i], hashes[i], one_line_diff(right.content, batch[i].bytes)};

@@ -39,6 +39,10 @@ std::vector<TaskFolder> task_folders(const std::string& path) {
   return found;
 }
 
+std::string in_folder(const std::string& folder, const std::string& path) {
+  return path.empty() || path[0] == '/' ? path : folder + "/" + path;
+}
+
 bool is_right_answer(const std::string& output) {
   const std::size_t slash = output.rfind('/');
   return output.compare(slash == std::string::npos ? 0 : slash + 1, 5, "right") == 0;

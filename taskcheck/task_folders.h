@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "file_reading.h"
+
 namespace taskcheck {
 
 struct TaskFolder {
@@ -28,5 +30,12 @@ bool is_right_answer(const std::string& output);
 std::vector<std::string> output_files(const std::string& folder);
 
 constexpr const char* kTaskFile = "expected.txt";
+
+// The most expected.txt, survivors.txt or an output the search mutates may
+// be: far more than a task needs, and a bound on what taskcheck holds.
+constexpr FileCap kTaskFileCap{std::size_t{16} << 20, "the most a file of a task folder may be"};
+
+// `path` as it opens from `folder`: an absolute or empty path as it is.
+std::string in_folder(const std::string& folder, const std::string& path);
 
 }  // namespace taskcheck

@@ -332,4 +332,30 @@ TEST(Siblings, RunAtOnceTheirPipesDrainedTogether) {
   }
 }
 
+// Siblings of a group of their own share it: the first leads it, and the
+// watch, ended from a signal handler, kills them all.
+TEST(Siblings, InAGroupOfTheirOwnAWatchEndsThemAll) {
+  ChildWatch watch;
+  watched = &watch;
+  std::vector<std::function<int()>> bodies;
+  bodies.emplace_back([] { return ::getpgrp() == ::getpid() ? (::sleep(30), 0) : 1; });
+  for (int i = 1; i <= 2; ++i) bodies.emplace_back([] { return ::getpgrp() != ::getpid() ? (::sleep(30), 0) : 1; });
+  ChildOptions options;
+  options.group = ChildGroup::own;
+  options.watch = &watch;
+  options.timeout_ms = 60000;
+  std::vector<ChildResult> results;
+  {
+    const Alarms once(end_watched, 200000, 0);
+    ASSERT_TRUE(once.installed());
+    results = run_functions(bodies, options);
+  }
+  ASSERT_EQ(results.size(), 3u);
+  for (const ChildResult& r : results) {
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal(), SIGKILL) << r.exit_code();
+  }
+  EXPECT_EQ(watch.pid(), 0);
+}
+
 }  // namespace

@@ -98,6 +98,10 @@ TEST_P(Differential, FastRuleAgreesWithLiteralModel) {
     ASSERT_EQ(fast_verdict(rule, out, ans, capacity), expected)
         << "output " << testing::PrintToString(out) << "\nanswer " << testing::PrintToString(ans)
         << "\nbuffer capacity " << capacity;
+    // Bytes in memory read as the same file would: the rule meets their end
+    // where it meets a file's.
+    ASSERT_EQ(memory_verdict(rule, out, ans), expected)
+        << "in memory: output " << testing::PrintToString(out) << "\nanswer " << testing::PrintToString(ans);
     rights += expected;
     ++compared;
   }

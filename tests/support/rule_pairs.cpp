@@ -33,6 +33,13 @@ bool fast_verdict(const RulePair& rule, std::string_view out, std::string_view a
   return verdict == RuleVerdict::right;
 }
 
+bool memory_verdict(const RulePair& rule, std::string_view out, std::string_view ans) {
+  Reader out_reader, ans_reader;
+  out_reader.reset_to_memory(reinterpret_cast<const unsigned char*>(out.data()), out.size());
+  ans_reader.reset_to_memory(reinterpret_cast<const unsigned char*>(ans.data()), ans.size());
+  return rule.fast(out_reader, ans_reader) == RuleVerdict::right;
+}
+
 bool literal_verdict(const RulePair& rule, std::string_view out, std::string_view ans) {
   const MemoryFile out_memory(out.data(), out.size());
   const MemoryFile ans_memory(ans.data(), ans.size());

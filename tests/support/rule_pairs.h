@@ -25,6 +25,8 @@ void PrintTo(const RulePair& rule, std::ostream* os);
 // given capacity, so small capacities put every buffer edge under test.
 bool fast_verdict(const RulePair& rule, std::string_view out, std::string_view ans,
                   std::size_t capacity = Reader::default_capacity);
+// The same with both files given to the fast rule as bytes in memory.
+bool memory_verdict(const RulePair& rule, std::string_view out, std::string_view ans);
 bool literal_verdict(const RulePair& rule, std::string_view out, std::string_view ans);
 
 // Whether some integer in the text has more than nine significant digits and

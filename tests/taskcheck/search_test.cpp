@@ -3,7 +3,15 @@
 // workers cannot change.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -414,6 +422,88 @@ TEST(TaskSearch, JsonGivesAnObjectPerSurvivorAndASummary) {
   const std::string summary = "{\"type\":\"summary\",\"survivors\":3,\"not_accepted\":3,\"checker_faults\":0,\"status\":1}\n";
   EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), summary.size())), summary) << r.out;
   for (std::size_t at = 0; at < r.out.size(); at = r.out.find('\n', at) + 1) EXPECT_EQ(r.out[at], '{') << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The pids of the processes whose parent is `parent`, read from /proc.
+std::vector<pid_t> children_of(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(stat, text) || text.rfind(')') == std::string::npos) continue;
+    std::istringstream rest(text.substr(text.rfind(')') + 1));
+    char state = 0;
+    long ppid = 0;
+    if (rest >> state >> ppid && ppid == parent) children.push_back(std::stoi(entry.path().filename().string()));
+  }
+  return children;
+}
+
+// Whether the process runs still: neither gone nor a zombie.
+bool runs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text) || text.rfind(')') == std::string::npos) return false;
+  return text.substr(text.rfind(')') + 2, 1) != "Z";
+}
+
+// kSquareIs49 after three million steps of counting down: a checker slow
+// enough that a worker left behind would write nothing, and so meet no
+// broken pipe, for seconds.
+const std::string kSlowSquareIs49 =
+    "= $ 9 @ 3000000\n- $ 9 @ 1 $ 9\nif $ 9 @ 2\ngeti $ 0\n* $ 0 $ 0 $ 1\n== $ 1 @ 49 $ 2\nif $ 2 @ 9\n"
+    "if @ 1 @ -1\n= $ 3 @ 10\nputc @ 111\nputc @ 107\nputc @ 10\n- $ 3 @ 1 $ 3\nif $ 3 @ 10\nif @ 1 @ -1\n";
+
+// A long search stopped by SIGINT once its workers run: taskcheck ends with
+// 130, its workers end with it, and no scratch folder is left.
+TEST(TaskSearch, SigintEndsTheWorkersAndRemovesTheScratchFolder) {
+  TempDir dir, tmp;
+  write_task(dir, kRightHeader + kFullMarksRecord, kSlowSquareIs49);
+  const std::string task = folder_of(dir);
+  std::vector<std::string> environment = {"TMPDIR=" + folder_of(tmp)};
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string(*e).rfind("TMPDIR=", 0) != 0) environment.push_back(*e);
+  std::vector<std::string> argv = {TASKCHECK, "--search", "-j", "2", "--count", "100000000", task};
+  std::vector<char*> argp, envp;
+  for (std::string& a : argv) argp.push_back(a.data());
+  for (std::string& e : environment) envp.push_back(e.data());
+  argp.push_back(nullptr);
+  envp.push_back(nullptr);
+  // SIGINT at its default in taskcheck, whatever this test inherited.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  posix_spawnattr_setsigdefault(&attributes, &interrupt);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t taskcheck = 0;
+  ASSERT_EQ(posix_spawn(&taskcheck, argp[0], &actions, &attributes, argp.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  std::vector<pid_t> workers;
+  for (int i = 0; i < 1000 && workers.size() < 2; ++i) {
+    ::usleep(10000);
+    workers = children_of(taskcheck);
+  }
+  ::kill(taskcheck, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(taskcheck, &status, 0), taskcheck);
+  EXPECT_EQ(workers.size(), 2u);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+  for (int i = 0; i < 200 && std::any_of(workers.begin(), workers.end(), runs); ++i) ::usleep(10000);
+  for (const pid_t worker : workers) {
+    EXPECT_FALSE(runs(worker)) << worker;
+    if (runs(worker)) ::kill(worker, SIGKILL);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder_of(tmp)));
 }
 
 }  // namespace
