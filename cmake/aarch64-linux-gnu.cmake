@@ -16,9 +16,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The target's dynamic loader and libraries are under /usr/aarch64-linux-gnu
-# (the static programs need none; the test programs do).
+# Every program of the build, the tests included, is linked statically, so
+# that qemu-user needs no -L prefix for the target's loader: with one, qemu
+# looks up each absolute path under the prefix first, and "/" itself names
+# the prefix, which would mislead every walk of a path from the root.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 find_program(KIT_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
 if(KIT_QEMU_AARCH64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KIT_QEMU_AARCH64} -L /usr/${kit_target})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KIT_QEMU_AARCH64})
 endif()
