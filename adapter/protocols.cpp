@@ -13,6 +13,7 @@
 #include "file_writing.h"
 #include "folder_cleanup.h"
 #include "private_check.h"
+#include "shown_bytes.h"
 #include "testlib.h"
 
 namespace adapter {
@@ -84,37 +85,16 @@ int serve_testlib(const Choices& choices, int argc, char** argv) {
   return testlib_status(choices, result.judgement);
 }
 
-// CMS decodes the checker's standard error as UTF-8 and refuses, as a
-// checker failure, a text with a character from U+0000 to U+0008, U+000A to
-// U+001F or U+007F to U+00BF: the contestant's bytes in a message would turn
-// a wrong output into a judge error. Every byte outside printable ASCII is
-// written as \xHH, so the text is plain ASCII whatever it quotes.
-std::string printable_ascii(const std::string& text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kDigits[byte >> 4];
-      out += kDigits[byte & 15];
-    }
-  }
-  return out;
-}
-
 // IN ANSWER OUTPUT: the contestant's output comes third.
 int serve_cms(const Choices& choices, int argc, char** argv) {
   if (argc != 4) {
-    say("usage: " + printable_ascii(argv[0]) + " <input> <jury-answer> <contestant-output>");
+    say("usage: " + ascii_escaped(argv[0]) + " <input> <jury-answer> <contestant-output>");
     return kCmsFailure;
   }
   end_on_signals(kCmsFailure, kEndedBySignal, &checker_watch());
   const PrivateDirectory dir(kFolderPrefix);
   const CheckResult result = run_private_check(dir, *choices.checker, {argv[1], argv[3], argv[2], {}});
-  say(printable_ascii(message_line(result)));
+  say(ascii_escaped(message_line(result)));
   if (result.judgement == Judgement::judge_error) return kCmsFailure;
   std::printf("%s\n", fraction(result.score).c_str());
   return std::fflush(stdout) == 0 ? 0 : kCmsFailure;
@@ -147,7 +127,7 @@ KattisVerdict kattis_verdict(const Choices& choices, const CheckResult& result) 
 }
 
 int kattis_judge_error(const FeedbackFolder& feedback, const std::string& why) {
-  const std::string line = printable_ascii(message_line(judge_error(why)));
+  const std::string line = ascii_escaped(message_line(judge_error(why)));
   std::string ignored;
   if (feedback.failure().empty()) feedback.write("judgemessage.txt", line + "\n", ignored);
   say(line);
@@ -158,7 +138,7 @@ int kattis_judge_error(const FeedbackFolder& feedback, const std::string& why) {
 // own and are not read.
 int serve_kattis_output(const Choices& choices, int argc, char** argv) {
   if (argc < 4) {
-    say("FAIL usage: " + printable_ascii(argv[0]) +
+    say("FAIL usage: " + ascii_escaped(argv[0]) +
         " <input> <jury-answer> <feedback-dir> [flags...] < <contestant-output>");
     return kKattisFailure;
   }
@@ -172,7 +152,7 @@ int serve_kattis_output(const Choices& choices, int argc, char** argv) {
   if (result.judgement == Judgement::judge_error) return kattis_judge_error(feedback, result.message);
   const KattisVerdict verdict = kattis_verdict(choices, result);
   const std::string score_text = choices.score_scale == 10 ? std::to_string(result.score) : fraction(result.score);
-  if (!feedback.write("judgemessage.txt", printable_ascii(message_line(result)) + "\n", why) ||
+  if (!feedback.write("judgemessage.txt", ascii_escaped(message_line(result)) + "\n", why) ||
       (verdict.has_score && !feedback.write("score.txt", score_text + "\n", why))) {
     std::string ignored;
     feedback.make_absent("score.txt", ignored);
@@ -195,7 +175,7 @@ int serve_kattis_input(const Choices& choices) {
                  : judge_error("cannot copy the test's input from standard input: " + std::string(std::strerror(errno)));
   }
   if (result.judgement != Judgement::judge_error) return kKattisAccepted;
-  const std::string line = printable_ascii(result.message);
+  const std::string line = ascii_escaped(result.message);
   std::printf("%s\n", line.c_str());
   say(line);
   return result.test_data_fault ? kKattisWrong : kKattisFailure;

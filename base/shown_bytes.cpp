@@ -49,6 +49,18 @@ std::string escaped_controls(std::string_view text) {
   return out;
 }
 
+std::string ascii_escaped(std::string_view text) {
+  std::string out;
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c >= 0x20 && c < 0x7f)
+      out += byte;
+    else
+      append_hex_escape(out, c);
+  }
+  return out;
+}
+
 std::string one_line_escaped(std::string_view bytes) {
   std::string text;
   for (std::size_t i = 0; i < bytes.size(); ++i) {

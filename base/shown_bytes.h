@@ -29,6 +29,14 @@ std::string escaped_controls(std::string_view text);
 // the end or before a line end, the one a reader cannot see, as "\x20".
 std::string one_line_escaped(std::string_view bytes);
 
+// Messages that CMS reads: every byte outside printable ASCII (32 to 126) as
+// "\x" and two lowercase hexadecimal digits. CMS decodes a checker's standard
+// error as UTF-8 and refuses, as a checker failure, a text with a character
+// from U+0000 to U+0008, U+000A to U+001F or U+007F to U+00BF, so a
+// contestant's bytes quoted in a message would turn a wrong output into a
+// judge error; the escaped text is plain ASCII whatever it quotes.
+std::string ascii_escaped(std::string_view text);
+
 // Cells that hold printable bytes (32 to 126, tab, line feed, carriage
 // return), maybe followed by zeros, as a quoted text with C's escapes:
 // 104 105 10 0 is "hi\n". Empty when the cells spell no such text.

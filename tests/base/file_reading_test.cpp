@@ -2,7 +2,9 @@
 // as the lines to be shown; every failure names the file and its cause.
 #include "file_reading.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -53,6 +55,33 @@ TEST(WholeFile, FailuresSayWhy) {
   EXPECT_EQ(failure, "cannot open /nonexistent/x.asm: No such file or directory");
   EXPECT_FALSE(read_whole_file("/", kCap, text, failure));
   EXPECT_EQ(failure, "cannot read /: Is a directory");
+}
+
+// From a descriptor: the same cap and texts, under the name given, from the
+// descriptor's offset; the descriptor stays open.
+TEST(WholeDescriptor, IsReadAsAFileIs) {
+  TempDir dir;
+  std::string text, failure;
+  const int fd = open(dir.write("some", "skipped:kept").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(lseek(fd, 8, SEEK_SET), 8);
+  ASSERT_TRUE(read_whole_descriptor(fd, "the record", kCap, text, failure)) << failure;
+  EXPECT_EQ(text, "kept");
+  ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+  EXPECT_FALSE(read_whole_descriptor(fd, "the record", FileCap{4, "the most a record may be"}, text, failure));
+  EXPECT_EQ(failure, "cannot read the record: longer than 4 bytes, the most a record may be");
+  EXPECT_EQ(close(fd), 0);
+
+  const int zero = open("/dev/zero", O_RDONLY);
+  ASSERT_GE(zero, 0);
+  EXPECT_FALSE(read_whole_descriptor(zero, "/dev/zero", kCap, text, failure));
+  EXPECT_EQ(failure, "cannot read /dev/zero: longer than 1 MiB, the most this test reads");
+  close(zero);
+  const int folder = open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  EXPECT_FALSE(read_whole_descriptor(folder, "/", kCap, text, failure));
+  EXPECT_EQ(failure, "cannot read /: Is a directory");
+  close(folder);
 }
 
 TEST(FirstLines, AreReadOnlyAsFarAsAsked) {

@@ -4,12 +4,14 @@
 #include "file_writing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,22 @@ std::vector<std::string> temporaries_in(const std::string& folder) {
     if (std::string(entry->d_name).rfind(".test-", 0) == 0) found.push_back(entry->d_name);
   ::closedir(dir);
   return found;
+}
+
+TEST(WriteAll, WritesEveryByteOrSaysWhyNot) {
+  TempDir dir;
+  const std::string path = dir.path("all.bin");
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string bytes = std::string(300000, 'a') + std::string("\0z", 2);
+  EXPECT_TRUE(write_all(fd, bytes));
+  close(fd);
+  EXPECT_EQ(read_file(path), bytes);
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  EXPECT_FALSE(write_all(full, "x"));
+  EXPECT_EQ(errno, ENOSPC);
+  close(full);
 }
 
 TEST(WholeWrite, ReplacesTheTargetAndKeepsItsMode) {

@@ -10,9 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
+#include "child_process.h"
 #include "folder_cleanup.h"
 #include "process.h"
 
@@ -107,31 +110,55 @@ TEST_F(Private, SwappedForASymlinkNeitherLeadsElsewhereNorRemovesAnythingOutside
 struct Owner {
   pid_t pid;
   std::string folder;
-  int err;  // the owner's standard error
+  int err;                // the owner's standard error
+  std::string rest = {};  // what the owner said after the folder's path
 };
 
-Owner start_owner() {
+// With `watched`, the owner waits on a watched child of its own, which
+// reports its pid after the folder's path and then waits too.
+Owner start_owner(bool watched = false) {
   int report[2], err[2];
   EXPECT_EQ(pipe(report), 0);
   EXPECT_EQ(pipe(err), 0);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(err[1], STDERR_FILENO);
-    end_on_signals(3, "FAIL the check was ended by a signal");
+    static ChildWatch watch;
+    end_on_signals(3, "FAIL the check was ended by a signal", watched ? &watch : nullptr);
     const PrivateDirectory folder("kit-test");
     close(folder.open_file("record", O_WRONLY | O_CREAT));
     const std::string said = folder.path() + "\n";
     if (write(report[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) _exit(1);
+    if (watched) {
+      ChildOptions options;
+      options.watch = &watch;
+      run_function(
+          [&] {
+            const std::string pid_line = std::to_string(getpid()) + "\n";
+            if (write(report[1], pid_line.data(), pid_line.size()) < 0) return 1;
+            for (;;) pause();
+          },
+          options);
+    }
     for (;;) pause();
   }
   close(report[1]);
   close(err[1]);
   std::string said;
   char chunk[512];
-  for (ssize_t n; said.find('\n') == std::string::npos && (n = read(report[0], chunk, sizeof chunk)) > 0;)
+  const auto lines = [&] { return static_cast<int>(std::count(said.begin(), said.end(), '\n')); };
+  for (ssize_t n; lines() < (watched ? 2 : 1) && (n = read(report[0], chunk, sizeof chunk)) > 0;)
     said.append(chunk, static_cast<std::size_t>(n));
   close(report[0]);
-  return {pid, said.substr(0, said.find('\n')), err[0]};
+  return {pid, said.substr(0, said.find('\n')), err[0], said.substr(said.find('\n') + 1)};
+}
+
+// The owner's exit code once `signal` ended it; -1 when it ended otherwise.
+int exit_code_after(const Owner& owner, int signal) {
+  if (kill(owner.pid, signal) != 0) return -1;
+  int status = 0;
+  if (waitpid(owner.pid, &status, 0) != owner.pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 TEST_F(Private, AnEndingSignalRemovesTheFolderAndFails) {
@@ -140,17 +167,29 @@ TEST_F(Private, AnEndingSignalRemovesTheFolderAndFails) {
     SCOPED_TRACE(signal);
     const Owner owner = start_owner();
     ASSERT_TRUE(exists(owner.folder + "/record")) << owner.folder;
-    ASSERT_EQ(kill(owner.pid, signal), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(owner.pid, &status, 0), owner.pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(exit_code_after(owner, signal), 3);
     EXPECT_FALSE(exists(owner.folder));
     char said[256];
     const ssize_t n = read(owner.err, said, sizeof said);
     close(owner.err);
     EXPECT_EQ(std::string(said, n > 0 ? static_cast<std::size_t>(n) : 0), "FAIL the check was ended by a signal\n");
   }
+}
+
+// The watched child ends, and is reaped by its owner, before the folder goes:
+// nothing of the check is left running.
+TEST_F(Private, AnEndingSignalEndsTheWatchedChildFirst) {
+  const TmpDirVariable variable(tmp);
+  const Owner owner = start_owner(true);
+  const pid_t child = static_cast<pid_t>(std::atoi(owner.rest.c_str()));
+  ASSERT_GT(child, 0) << owner.rest;
+  ASSERT_EQ(kill(child, 0), 0);
+  EXPECT_EQ(exit_code_after(owner, SIGTERM), 3);
+  EXPECT_FALSE(exists(owner.folder));
+  const bool left_running = kill(child, 0) == 0;
+  EXPECT_FALSE(left_running);
+  if (left_running) kill(child, SIGKILL);
+  close(owner.err);
 }
 
 }  // namespace

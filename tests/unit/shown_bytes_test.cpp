@@ -26,6 +26,11 @@ TEST(ShownBytes, OneLineEscapedShowsEveryInvisibleByte) {
   EXPECT_EQ(one_line_escaped(std::string("\0", 1)), "\\x00");
 }
 
+TEST(ShownBytes, AsciiEscapedLeavesOnlyPrintableAscii) {
+  EXPECT_EQ(ascii_escaped(kMixed), "a\\x09b\\x0a\\x0d\\x1b\\x7f\\xe9\\\"c \\x0a");
+  EXPECT_EQ(ascii_escaped(std::string("\0\xff\xc2\xb0~", 5)), "\\x00\\xff\\xc2\\xb0~");
+}
+
 TEST(ShownBytes, QuotedCellTextOfPrintableCells) {
   const std::vector<std::int32_t> hi = {104, 105, 10, 0, 0};
   EXPECT_EQ(quoted_cell_text(hi.data(), hi.size()), "\"hi\\n\"");
