@@ -158,6 +158,11 @@ INSTANTIATE_TEST_SUITE_P(Table, RunLostOutput,
 // failure, never a missing program that faults as the contestant's.
 TEST(Run, TooFewOpenFilesForTheProgramFileAreAFailure) {
   if (const std::string why = why_no_open_file_limit(); !why.empty()) GTEST_SKIP() << why;
+#if !defined(KIT_PROGRAMS_STATIC)
+  // The dynamic loader needs a free descriptor as the program file does, and
+  // closes it again: every limit that lets run load also lets it open its file.
+  GTEST_SKIP() << "a dynamically linked run cannot load under a limit that its one file would exceed";
+#endif
   TempDir dir;
   const std::string program = dir.write("prog.txt", "putc @ 65" + kHalt);
   bool limit_reported = false;
