@@ -20,20 +20,45 @@ targets=(
   "step_loop $build/tests/fuzz/step_loop_fuzz $here/corpus/step_loop"
   "trace $build/tests/fuzz/trace_fuzz $here/corpus/check"
 )
+# The checked-in inputs first, one target after another: they take seconds.
 for entry in "${targets[@]}"; do
   read -r name binary corpus <<<"$entry"
   echo "== $name: checked-in inputs"
   "$binary" -runs=0 -timeout=10 "$corpus"
-  echo "== $name: fuzzing for $seconds s"
+done
+
+# Then the fuzzing, the targets side by side (one processor each, as many at
+# a time as there are processors), so that the stage takes about SECONDS
+# where the processors allow, whatever the number of targets.
+fuzz_target() {
+  local name=$1 binary=$2 corpus=$3
   mkdir -p "$work/$name"
-  status=0
   "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$work/$name-" "$work/$name" "$corpus" >"$work/$name.log" 2>&1 || status=$?
+    -artifact_prefix="$work/$name-" "$work/$name" "$corpus" >"$work/$name.log" 2>&1
+}
+processors=$(getconf _NPROCESSORS_ONLN)
+declare -A pid_of
+for entry in "${targets[@]}"; do
+  read -r name binary corpus <<<"$entry"
+  while [ "$(jobs -rp | wc -l)" -ge "$processors" ]; do wait -n || true; done
+  echo "== $name: fuzzing for $seconds s"
+  fuzz_target "$name" "$binary" "$corpus" &
+  pid_of[$name]=$!
+done
+failed=()
+for entry in "${targets[@]}"; do
+  read -r name _ <<<"$entry"
+  status=0
+  wait "${pid_of[$name]}" || status=$?
+  echo "== $name: fuzzed"
   grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|==[0-9]+==|SUMMARY|.*Test unit written)' "$work/$name.log" || true
   if [ "$status" != 0 ]; then
     tail -n 40 "$work/$name.log" >&2
     echo "FAIL: $name fuzzing failed (exit $status); its log and input are kept in $work" >&2
-    trap - EXIT
-    exit 1
+    failed+=("$name")
   fi
 done
+if [ "${#failed[@]}" != 0 ]; then
+  trap - EXIT
+  exit 1
+fi
